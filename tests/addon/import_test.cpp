@@ -580,23 +580,41 @@ TEST(Import, TreeListThatDoesNotFitInMemoryFailsAlone)
 	}
 }
 
-// A project name too long for its parts' file names is said once, with how much too long,
-// and the ortho photo that cannot take it names the same cause; the rest is imported.
+// A project name too long for its parts' file names is said once, with how much too long
+// the longest part's name is, and the ortho photo that cannot take it names the same cause;
+// the rest is imported.
 TEST(Import, AProjectNameTooLongForItsPartsIsSaidOnce)
 {
-	testsupport::TempDir dir;
-	const std::string name(250, 'P');   // "_Vegetasjon.gsm" makes the longest part file 265 bytes
-	MakeSample(dir, name);
-	const nlohmann::json project = RunHost(dir, "import '" + dir.Path() + "/" + name + "'");
-	const auto told = [&](const std::string& part) { return ReportsHolding(project, part); };
-	EXPECT_EQ(told("The project's name is 10 bytes too long for the names of its library parts"), 1);
-	EXPECT_EQ(told("5 parts are not made"), 1);
-	EXPECT_EQ(told("Error creating"), 0);
-	EXPECT_EQ(told("APIERR_GENERAL"), 0);
-	EXPECT_EQ(told("???"), 0);
-	EXPECT_EQ(told("_" + name + ".jpg': that file name is 16 bytes longer than the 255 a file name may have"), 1);
-	for (const auto& part : project["libraryParts"]) EXPECT_EQ(part["name"].get<std::string>().find(name), std::string::npos);
-	EXPECT_EQ(Elements(project, "Mesh").size(), 1u);
+	const std::string name(250, 'P');
+	const struct {
+		const char* layers;
+		const char* removed; // a layer file taken out of the package; null: none
+		const char* excess;
+		const char* parts;
+	} cases[] = {
+		// "_Vegetasjon.gsm", of the last part made, makes the longest part file 265 bytes.
+		{"every layer", nullptr, "10 bytes", "5 parts"},
+		// "_Objekter.gsm" the longest (263 bytes), "_Vann.gsm" the last (259 bytes).
+		{"no vegetation", "3ds/Vegetasjon.3ds", "8 bytes", "4 parts"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.layers);
+		testsupport::TempDir dir;
+		MakeSample(dir, name);
+		if (c.removed != nullptr) {
+			ASSERT_TRUE(std::filesystem::remove(dir / (name + "/3D-modell/" + c.removed)));
+		}
+		const nlohmann::json project = RunHost(dir, "import '" + dir.Path() + "/" + name + "'");
+		const auto told = [&](const std::string& part) { return ReportsHolding(project, part); };
+		EXPECT_EQ(told(std::string("The project's name is ") + c.excess + " too long for the names of its library parts"), 1);
+		EXPECT_EQ(told(std::string(c.parts) + " are not made"), 1);
+		EXPECT_EQ(told("Error creating"), 0);
+		EXPECT_EQ(told("APIERR_GENERAL"), 0);
+		EXPECT_EQ(told("???"), 0);
+		EXPECT_EQ(told("_" + name + ".jpg': that file name is 16 bytes longer than the 255 a file name may have"), 1);
+		for (const auto& part : project["libraryParts"]) EXPECT_EQ(part["name"].get<std::string>().find(name), std::string::npos);
+		EXPECT_EQ(Elements(project, "Mesh").size(), 1u);
+	}
 }
 
 // Puts `extra` bytes at the end of the MDATA chunk of a 3DS file written by the sample tools

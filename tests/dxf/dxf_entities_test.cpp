@@ -335,13 +335,20 @@ TEST(DxfInsert, ResolutionFailuresKeepTheLoadAndLeaveNoPath)
 	}
 }
 
-// A chain of blocks L1 -> L2 -> ... -> Llevels (the last holds a line), inserted at the top
-// level when top.
-std::string Chain(int levels, bool top = true)
+// The blocks of a chain P1 -> P2 -> ... -> Plevels; the last holds a line.
+std::string ChainBlocks(const std::string& prefix, int levels)
 {
 	std::string blocks;
-	for (int i = 1; i < levels; ++i) blocks += Block("L" + std::to_string(i), InsertOf("L" + std::to_string(i + 1)));
-	blocks += Block("L" + std::to_string(levels), "0\nLINE\n");
+	for (int i = 1; i < levels; ++i) blocks += Block(prefix + std::to_string(i), InsertOf(prefix + std::to_string(i + 1)));
+	return blocks + Block(prefix + std::to_string(levels), "0\nLINE\n");
+}
+
+// A chain of blocks L1 -> L2 -> ... -> Llevels, inserted at the top level when top; with
+// unused > 0 also a block U that nothing inserts, holding a chain M1 -> ... -> Munused.
+std::string Chain(int levels, bool top = true, int unused = 0)
+{
+	std::string blocks = ChainBlocks("L", levels);
+	if (unused > 0) blocks += ChainBlocks("M", unused) + Block("U", InsertOf("M1"));
 	return Drawing(blocks, top ? InsertOf("L1") : "0\nLINE\n");
 }
 
@@ -360,14 +367,16 @@ TEST(DxfInsert, NestingDeeperThanTheLimitIsRefused)
 // the top-level one, else the insert of the deepest block.
 TEST(DxfInsert, TheOutermostRefusedInsertIsNamed)
 {
-	const struct { int levels; bool top; const char* block; } cases[] = {
+	const struct { int levels; bool top; const char* block; int unused = 0; } cases[] = {
 		{65, true, "L1"}, {66, true, "L1"}, {67, true, "L1"}, {200, true, "L1"},
 		{66, false, "L2"}, {67, false, "L2"}, {200, false, "L2"},
+		// A deeper chain in a block nothing inserts: the top-level insert still comes first.
+		{66, true, "L1", 70}, {66, false, "M1", 70},
 	};
 	for (const auto& c : cases) {
-		SCOPED_TRACE(std::to_string(c.levels) + (c.top ? " inserted" : " not inserted"));
+		SCOPED_TRACE(std::to_string(c.levels) + (c.top ? " inserted" : " not inserted") + ", unused " + std::to_string(c.unused));
 		Dxf dxf;
-		EXPECT_TRUE(Load(dxf, Chain(c.levels, c.top))) << dxf.error;
+		EXPECT_TRUE(Load(dxf, Chain(c.levels, c.top, c.unused))) << dxf.error;
 		EXPECT_EQ(dxf.unresolved, std::string("Blocks nested deeper than 64 levels (block \"") + c.block + "\")");
 		if (c.top) {
 			EXPECT_EQ(As<SimpleDxf::Insert>(*dxf.entities->at(0)).resolution, SimpleDxf::Resolution::TooDeep);

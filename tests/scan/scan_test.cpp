@@ -140,11 +140,34 @@ TEST_F(ImportFolder, SelectionEdgeCases)
 	EXPECT_EQ(scan.current->name, GS::UniString("unticked"));
 }
 
-TEST_F(ImportFolder, MissingImportFolderListsNothing)
+// A folder that cannot be listed lists nothing; a listing that throws on a name stops there,
+// reported once, and shows only the projects before it.
+TEST_F(ImportFolder, ListingsThatFailShowNothingPastTheFailure)
 {
-	config->user_import_folder = GS::UniString(RunRoot() + "/nowhere");
-	scan.load();
-	EXPECT_TRUE(scan.projects.empty());
+	Make({"p1/x", "p2/x", "p3/x"});
+	const char* const report = "Velmora / folder_scan# Internal error: std::bad_alloc";
+	const struct {
+		const char* name;
+		std::string folder;
+		const char* throwsAt; // the name whose text throws; null: none
+		std::vector<std::string> projects;
+		std::vector<std::string> reports;
+	} cases[] = {
+		{"missing folder", RunRoot() + "/nowhere", nullptr, {}, {}},
+		{"throws on the first project", Root(), "p1", {}, {report}},
+		{"throws on the second project", Root(), "p2", {"p1"}, {report}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Host().reports.clear();
+		vhost::ClearFaults();
+		if (c.throwsAt != nullptr) vhost::InjectBadAlloc("IO::Name::ToString", c.throwsAt);
+		config->user_import_folder = GS::UniString(c.folder);
+		scan.load();
+		EXPECT_EQ(ProjectNames(), c.projects);
+		EXPECT_EQ(ReportTexts(), c.reports);
+		EXPECT_TRUE(Host().exceptions.empty());
+	}
 }
 
 class Options : public ImportFolder {

@@ -232,17 +232,20 @@ TEST(TerrainRoad, EdgesInsideBecomeLevelLinesInRawCoordinates)
 		{{{6, 6, 1}, {6.05f, 6.05f, 1}, {8, 6, 1}}},    // one edge too short
 		{{{1, 3, 2}, {1, 6, 2}, {3, 5, 2}}},            // one edge along the contour
 		{{{9, 9, 3}, {12, 9, 3}, {9, 12, 3}}},          // ends outside
+		{{{5, 8, 4}, {7, 8, 4}, {6, 9.5f, 4}}},         // the first end near two level-line points
 	});
 	ElevationLines lines;
 	lines.AddLine({{3.0005, 4.0005, 7}});              // a point the road snaps to
+	lines.AddLine({{5.0004, 8.0004, 7}, {4.9996, 7.9996, 7}}); // the later one wins
 	creator.AddElevationLinesFromRoad(lines, contour, road);
 	std::vector<std::vector<API_Coord3D>> got;
 	for (const ElevationLine& line : lines.lines) got.push_back(line.points);
 	const std::vector<std::vector<API_Coord3D>> want = {
-		{{3.0005, 4.0005, 7}},
+		{{3.0005, 4.0005, 7}}, {{5.0004, 8.0004, 7}, {4.9996, 7.9996, 7}},
 		{{2, 2, 5}, {4, 2, 5}}, {{4, 2, 5}, {3.0005, 4.0005, 6}}, {{3.0005, 4.0005, 6}, {2, 2, 5}},
 		{{6.05f, 6.05f, 1}, {8, 6, 1}}, {{8, 6, 1}, {6, 6, 1}},
 		{{1, 6, 2}, {3, 5, 2}}, {{3, 5, 2}, {1, 3, 2}},
+		{{4.9996, 7.9996, 4}, {7, 8, 4}}, {{7, 8, 4}, {6, 9.5f, 4}}, {{6, 9.5f, 4}, {4.9996, 7.9996, 4}},
 	};
 	ASSERT_EQ(got.size(), want.size());
 	for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(SamePoints(got[i], want[i])) << "line " << i;

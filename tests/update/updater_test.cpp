@@ -70,6 +70,13 @@ TEST(UpdateReply, BodiesThatOfferNoUpdate)
 	}
 }
 
+// An offer padded with white space to `bytes` in all.
+std::string PaddedTo(std::size_t bytes)
+{
+	const std::string offer = Reply(Version(3, 0, 6));
+	return offer + std::string(bytes - offer.size(), ' ');
+}
+
 TEST(Updater, ChecksThroughTheServer)
 {
 	const struct { std::string body; bool available; } cases[] = {
@@ -78,16 +85,22 @@ TEST(Updater, ChecksThroughTheServer)
 		{Reply(Version(3, 0, 4)), false},
 		{Reply(Version(4, 0, 0), ""), false},  // no "changelog"
 		{"{\"version\": {\"major\": 4,", false}, // malformed
+		{PaddedTo(65536), true},                 // the longest reply kept: 64 KiB
+		{PaddedTo(65537), false},                // one byte more is a transfer error
 	};
 	LoopbackHttpServer server("");
 	for (const auto& c : cases) {
-		SCOPED_TRACE(c.body);
+		SCOPED_TRACE(c.body.size() > 100 ? std::to_string(c.body.size()) + " bytes" : c.body);
 		server.SetBody(c.body);
+		testing::internal::CaptureStderr();
 		const kivel::UpdateInfo info = CheckAgainst(server);
+		const std::string err = testing::internal::GetCapturedStderr();
 		EXPECT_EQ(info.available, c.available);
+		// Only the reply past the cap fails the transfer.
+		EXPECT_EQ(err.empty(), c.body.size() <= 65536) << err;
 	}
 	const std::vector<std::string> requests = server.Requests();
-	ASSERT_EQ(requests.size(), 5u);
+	ASSERT_EQ(requests.size(), 7u);
 	EXPECT_EQ(requests[0], "GET /kivel_update/kivel_update.php?id=velmora HTTP/1.1");
 }
 
