@@ -26,8 +26,8 @@ public:
 
 } // namespace
 
-// The test program's own allocation functions (every allocation goes through them), with the
-// failure above; the rest is the C library's. (GCC takes the free in operator delete for a
+// The test program's own plain new and delete (the containers' allocations go through them),
+// with the failure above; the memory is the C library's. (GCC takes the free in operator delete for a
 // mismatch with new; here they are the pair.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
