@@ -457,7 +457,7 @@ public:
 	// The expansion checked for links leading out of it; false after removing it and telling why.
 	bool Check(int& removedLinks)
 	{
-		const LinkSweep sweep = RemoveOutsideLinks(Utf8Path(expansion_));
+		const LinkSweep sweep = RemoveOutsideLinks(Utf8Path(expansion_), LinkRoot::Moves);
 		removedLinks = sweep.removed;
 		if (sweep.Done()) return true;
 		WriteReport_Alert("The ZIP file %s could not be checked for links to places outside the project; %s", zipName_, RemovalTail(Remove()));

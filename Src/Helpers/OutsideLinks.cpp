@@ -1,5 +1,6 @@
 #include "Helpers/OutsideLinks.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace {
 struct FailingCall {
 	std::string call;
 	int error = 0;
+	std::string pathEnd; // empty: on every path
 };
 
 FailingCall& Failing()
@@ -23,13 +25,18 @@ FailingCall& Failing()
 	return failing;
 }
 
-// The errno a test makes the call answer once it was made, or 0.
-int Injected(const char* call) { return !Failing().call.empty() && Failing().call == call ? Failing().error : 0; }
+// The errno a test makes the call on path answer once it was made, or 0.
+int Injected(const char* call, const std::string& path)
+{
+	const FailingCall& f = Failing();
+	const bool onPath = path.size() >= f.pathEnd.size() && path.compare(path.size() - f.pathEnd.size(), f.pathEnd.size(), f.pathEnd) == 0;
+	return !f.call.empty() && f.call == call && onPath ? f.error : 0;
+}
 
 // Whether the call, which answered ok, stands; else sweep names it with its errno.
 bool Check(bool ok, const char* call, const std::string& path, LinkSweep& sweep)
 {
-	const int error = ok ? Injected(call) : errno;
+	const int error = ok ? Injected(call, path) : errno;
 	if (ok && error == 0) return true;
 	sweep.failedCall = call;
 	sweep.error = error;
@@ -47,12 +54,6 @@ std::string Resolved(const std::string& path)
 	return result;
 }
 
-bool Inside(const std::string& path, const std::string& root)
-{
-	if (path.compare(0, root.size(), root) != 0) return false;
-	return path.size() == root.size() || path[root.size()] == '/' || root == "/";
-}
-
 // Links followed at most in one chain, as the system's own bound.
 constexpr int kMaxHops = 40;
 
@@ -68,30 +69,84 @@ std::string LinkText(const std::string& link)
 	return std::string();
 }
 
-// Whether every link of the chain that starts at link leads to a place inside root, the last
-// one to something that is there: a chain that passes outside could be turned elsewhere later
-// by whoever owns the place it passes.
-bool ChainStaysInside(const std::string& link, const std::string& root)
+// The names of a path, "" and "." left out.
+std::vector<std::string> Names(const std::string& path)
 {
-	std::string current = link;
-	for (int hop = 0; hop < kMaxHops; ++hop) {
-		const std::string text = LinkText(current);
-		if (text.empty()) return false;
-		const std::string candidate = text[0] == '/' ? text : current.substr(0, current.rfind('/') + 1) + text;
-		const std::size_t slash = candidate.rfind('/');
-		const std::string base = candidate.substr(slash + 1);
-		const std::string parent = Resolved(slash == 0 ? "/" : candidate.substr(0, slash));
-		if (parent.empty()) return false;
-		const std::string next = base.empty() || base == "." || base == ".." ? Resolved(candidate)
-		                         : parent == "/"                            ? parent + base
-		                                                                    : parent + "/" + base;
-		if (next.empty() || !Inside(next, root)) return false;
-		struct stat status;
-		if (lstat(next.c_str(), &status) != 0) return false;
-		if (!S_ISLNK(status.st_mode)) return true;
-		current = next;
+	std::vector<std::string> names;
+	for (std::size_t at = 0; at <= path.size();) {
+		const std::size_t end = std::min(path.find('/', at), path.size());
+		const std::string name = path.substr(at, end - at);
+		if (!name.empty() && name != ".") names.push_back(name);
+		at = end + 1;
 	}
-	return false;
+	return names;
+}
+
+// A walk through links that never leaves root: where it stands is a list of names under root,
+// so that nothing it passes lies outside, and what it finds is the same wherever root is.
+struct RootWalk {
+	std::string root;
+	LinkRoot kind;
+	int hops = 0;
+	std::string Path(const std::vector<std::string>& at) const
+	{
+		std::string path = root;
+		for (const std::string& name : at) path += "/" + name;
+		return path;
+	}
+};
+
+// Follows text, a link's target as stored, from the folder at (names under root): true when
+// each step, and each link met on the way, stays inside root, at ending on what it names
+// (followed to the end when it is a link), which exists. The text itself may not climb above
+// root either, counted from where the link lies: after a move of root it would lead elsewhere.
+bool Follow(RootWalk& walk, std::vector<std::string>& at, const std::string& text)
+{
+	std::vector<std::string> names = Names(text);
+	if (!text.empty() && text[0] == '/') {
+		// Only a path that names root itself leads inside; a root that moves leaves it behind.
+		const std::vector<std::string> root = Names(walk.root);
+		if (walk.kind == LinkRoot::Moves || names.size() < root.size() || !std::equal(root.begin(), root.end(), names.begin())) return false;
+		names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(root.size()));
+		at.clear();
+	}
+	std::size_t depth = at.size();
+	for (std::size_t i = 0; i < names.size(); ++i) {
+		if (names[i] == "..") {
+			if (at.empty() || depth == 0) return false;
+			at.pop_back();
+			--depth;
+			continue;
+		}
+		at.push_back(names[i]);
+		++depth;
+		struct stat status;
+		if (lstat(walk.Path(at).c_str(), &status) != 0) return false;
+		if (S_ISLNK(status.st_mode)) {
+			const std::string next = LinkText(walk.Path(at));
+			at.pop_back();
+			if (next.empty() || ++walk.hops > kMaxHops || !Follow(walk, at, next)) return false;
+			if (lstat(walk.Path(at).c_str(), &status) != 0) return false;
+		}
+		if (i + 1 < names.size() && !S_ISDIR(status.st_mode)) return false;
+	}
+	return true;
+}
+
+// Whether the link, a path under root (itself resolved), leads inside root: each link of its
+// chain, and each link met on the way as a folder, by a target that stays inside root at every
+// step, the text too; the last to something that is there. A chain that passes outside could
+// be turned elsewhere by whoever owns the place it passes; a text that climbs out and comes back
+// by a name would lead elsewhere once root has moved.
+bool ChainStaysInside(const std::string& link, const std::string& root, LinkRoot kind)
+{
+	if (link.compare(0, root.size() + 1, root + "/") != 0) return false;
+	std::vector<std::string> at = Names(link.substr(root.size()));
+	if (at.empty()) return false;
+	RootWalk walk{root, kind};
+	const std::string text = LinkText(link);
+	at.pop_back();
+	return !text.empty() && ++walk.hops <= kMaxHops && Follow(walk, at, text);
 }
 
 // Called for each entry met, with its own status (links not followed); false stops the walk.
@@ -156,14 +211,14 @@ LinkSweep OpenFoldersToOwner(const std::string& path)
 	return sweep;
 }
 
-LinkSweep RemoveOutsideLinks(const std::string& path)
+LinkSweep RemoveOutsideLinks(const std::string& path, LinkRoot kind)
 {
 	LinkSweep sweep = OpenFoldersToOwner(path);
 	if (!sweep.Done()) return sweep;
 	const std::string root = Resolved(path);
 	if (!Check(!root.empty(), "realpath", path, sweep)) return sweep;
-	Walk(root, [&root](const std::string& entry, const struct stat& status, LinkSweep& s) {
-		if (!S_ISLNK(status.st_mode) || ChainStaysInside(entry, root)) return true;
+	Walk(root, [&root, kind](const std::string& entry, const struct stat& status, LinkSweep& s) {
+		if (!S_ISLNK(status.st_mode) || ChainStaysInside(entry, root, kind)) return true;
 		if (!Check(unlink(entry.c_str()) == 0, "unlink", entry, s)) return false;
 		++s.removed;
 		return true;
@@ -171,7 +226,7 @@ LinkSweep RemoveOutsideLinks(const std::string& path)
 	return sweep;
 }
 
-void SetOutsideLinksFailingCallForTests(const char* call, int error)
+void SetOutsideLinksFailingCallForTests(const char* call, int error, const std::string& pathEnd)
 {
-	Failing() = FailingCall{call == nullptr ? std::string() : std::string(call), error};
+	Failing() = FailingCall{call == nullptr ? std::string() : std::string(call), error, pathEnd};
 }

@@ -21,18 +21,26 @@ struct LinkSweep {
 // Links are never entered. Stops at the first call that fails and names it.
 LinkSweep OpenFoldersToOwner(const std::string& path);
 
+// Whether the folder a sweep judges stays where it is, or is moved elsewhere once swept: a link
+// that names it by an absolute path would then lead to its old place.
+enum class LinkRoot { Stays, Moves };
+
 // Opens the folders to their owner first (OpenFoldersToOwner), then removes every symbolic link
 // at any depth under the folder at path that leads out of the folder (itself resolved first: it
-// may be reached through a link): a link is kept only when it leads to something inside and,
-// in a chain of links, each link does. A link whose target cannot be resolved counts as
-// outside. Links to folders are removed or kept, never entered. Fails
-// closed: a folder that cannot be listed, an entry that cannot be examined or an outside link
-// that cannot be removed stops the sweep with that step named, so that the caller keeps none
-// of the folder. When done, the count of links removed.
-LinkSweep RemoveOutsideLinks(const std::string& path);
+// may be reached through a link). A link is kept only when, followed step by step from where it
+// lies, it never leaves the folder and ends on something there: each link of its chain and each
+// link met on the way as a folder likewise, the text of each not climbing above the folder by
+// ".." (a text that leaves and comes back by the folder's name would lead elsewhere after a
+// move), an absolute text only when it names the folder's resolved path, and never when the
+// folder Moves. A link whose target cannot be resolved counts as outside. Links to folders are
+// removed or kept, never entered. Fails closed: a folder that cannot be listed, an entry that
+// cannot be examined or an outside link that cannot be removed stops the sweep with that step
+// named, so that the caller keeps none of the folder. When done, the count of links removed.
+LinkSweep RemoveOutsideLinks(const std::string& path, LinkRoot kind = LinkRoot::Stays);
 
 // Test seam: the call ("lstat", "chmod", "opendir", "readdir", "unlink"; "realpath" of the folder
-// itself) answers failure with the errno after it was made (null call: none does).
-void SetOutsideLinksFailingCallForTests(const char* call, int error);
+// itself) answers failure with the errno after it was made (null call: none does): on every
+// path, or only on a path that ends with pathEnd.
+void SetOutsideLinksFailingCallForTests(const char* call, int error, const std::string& pathEnd = std::string());
 
 #endif

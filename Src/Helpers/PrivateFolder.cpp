@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include <utility>
 
 #if defined(_WIN32)
 #include <direct.h>
@@ -26,10 +25,10 @@ namespace {
 // Names tried for the folder before giving up.
 constexpr int kNameTries = 16;
 
-std::function<void()>& BeforeMove()
+[[maybe_unused]] bool& Fallback()
 {
-	static std::function<void()> call;
-	return call;
+	static bool fallback = false;
+	return fallback;
 }
 
 bool Fail(Failure& failure, const char* call, int error)
@@ -80,6 +79,7 @@ int MoveOverOwnClaim(const std::string& from, const std::string& to)
 
 int MoveNoReplace(const std::string& from, const std::string& to)
 {
+	if (Fallback()) return MoveOverOwnClaim(from, to);
 	if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
 	const int error = errno;
 	return error == EINVAL || error == ENOSYS ? MoveOverOwnClaim(from, to) : error;
@@ -89,12 +89,12 @@ int MoveNoReplace(const std::string& from, const std::string& to)
 
 } // namespace
 
-std::string Make(const std::string& parent, Failure& failure)
+std::string Make(const std::string& parent, Failure& failure, const NameSource& names)
 {
 	static std::random_device random;
 	for (int attempt = 0; attempt < kNameTries; ++attempt) {
 		char name[24];
-		std::snprintf(name, sizeof name, ".velmora-%08x", static_cast<unsigned>(random()));
+		std::snprintf(name, sizeof name, ".velmora-%08x", static_cast<unsigned>(names ? names() : random()));
 		const int error = MakeFolder(parent + "/" + name);
 		if (error == 0) return name;
 		if (error != EEXIST) {
@@ -108,11 +108,10 @@ std::string Make(const std::string& parent, Failure& failure)
 
 bool MoveIfFree(const std::string& from, const std::string& to, Failure& failure)
 {
-	if (BeforeMove()) BeforeMove()();
 	const int error = MoveNoReplace(from, to);
 	return error == 0 || Fail(failure, "rename", error);
 }
 
-void SetBeforeMoveForTests(std::function<void()> call) { BeforeMove() = std::move(call); }
+void SetFallbackMoveForTests(bool fallback) { Fallback() = fallback; }
 
 } // namespace PrivateFolder

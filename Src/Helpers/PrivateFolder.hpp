@@ -4,6 +4,7 @@
 #ifndef VELMORA_PRIVATEFOLDER_HPP
 #define VELMORA_PRIVATEFOLDER_HPP
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,18 +16,22 @@ struct Failure {
 	int error = 0;
 };
 
-// Makes a new folder in the folder parent, named ".velmora-" and eight hex digits (another name
-// is tried while one is taken), created by this call with only its owner's rights. Answers its
-// name, or an empty text with failure set.
-std::string Make(const std::string& parent, Failure& failure);
+// Where the eight hex digits of a name come from: each call gives the next (empty: random).
+using NameSource = std::function<std::uint32_t()>;
+
+// Makes a new folder in the folder parent, named ".velmora-" and eight hex digits from names
+// (another name is tried while one is taken, never one that is there already), created by this
+// call with only its owner's rights. Answers its name, or an empty text with failure set.
+std::string Make(const std::string& parent, Failure& failure, const NameSource& names = NameSource());
 
 // Moves the folder from to the path to in one step, only when nothing at all is at to (a
 // file, a folder, a link): else failure's errno is EEXIST and nothing moved. True when moved;
 // else false with failure set, the folder where it was.
 bool MoveIfFree(const std::string& from, const std::string& to, Failure& failure);
 
-// Test seam: called in MoveIfFree just before the move (null: nothing is).
-void SetBeforeMoveForTests(std::function<void()> call);
+// Test seam: MoveIfFree moves as where the file system cannot refuse a target itself (Linux
+// answering EINVAL or ENOSYS to the move that does): by a plain rename over a folder of its own.
+void SetFallbackMoveForTests(bool fallback);
 
 } // namespace PrivateFolder
 

@@ -13,7 +13,7 @@ namespace IO {
 class Name {
 public:
 	Name() = default;
-	Name(const char* utf8) : name_(utf8) {}
+	Name(const char* utf8) : name_(utf8, GS::CC_UTF8) {}
 	Name(const GS::UniString& name) : name_(name) {}
 	// A throwing fault "IO::Name::ToString" on the name's text makes it throw, as a host out
 	// of memory may.
@@ -36,7 +36,7 @@ public:
 	Location() = default;
 	// From a path text; a relative path is taken as it stands.
 	explicit Location(const GS::UniString& path);
-	explicit Location(const char* utf8Path) : Location(GS::UniString(utf8Path)) {}
+	explicit Location(const char* utf8Path) : Location(GS::UniString(utf8Path, GS::CC_UTF8)) {}
 
 	// Appends a name. Fails (ErrParam) on an empty location or a name that is empty,
 	// ".", ".." or contains "/".

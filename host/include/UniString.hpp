@@ -12,7 +12,8 @@
 
 namespace GS {
 
-// Character codes for 8-bit text. The host default is UTF-8 here.
+// Character codes for 8-bit text. The host default is UTF-8 here, or Latin-1 (as CC_Legacy) in a
+// project whose defaultCodeLatin1 is set, as on a system whose 8-bit code is Windows-1252.
 enum CharCode { CC_Default = 0, CC_UTF8 = 1, CC_Legacy = 2 };
 
 enum CaseComparison { CaseSensitive, CaseInsensitive };
@@ -51,7 +52,8 @@ public:
 	UniChar operator[](USize pos) const { return units_.at(pos); }
 	UniChar& operator[](USize pos) { return units_.at(pos); }
 
-	// 8-bit copy: UTF-8 for CC_Default and CC_UTF8; CC_Legacy maps to Latin-1 with '?' for the rest.
+	// 8-bit copy: UTF-8 for CC_UTF8 and CC_Default; CC_Legacy (and CC_Default where the default is
+	// Latin-1) maps to Latin-1 with '?' for the rest.
 	CStr ToCStr(CharCode code = CC_Default) const;
 	// Terminated UTF-16 units, valid until the text changes.
 	const UniChar* ToUStr() const { return units_.c_str(); }

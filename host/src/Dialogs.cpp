@@ -133,7 +133,7 @@ bool PlayText(DialogState& d, DialogItemState& i, const std::string& text, std::
 {
 	if (i.def.kind != "edit") { why = "item " + std::to_string(i.def.id) + " (" + i.def.kind + ") is not an edit text"; return false; }
 	if (!Typed(d, i, why)) return false;
-	i.text = GS::UniString(text);
+	i.text = GS::UniString(text, GS::CC_UTF8);
 	Send(d, DG_MSG_CHANGE, i.def.id);
 	return true;
 }

@@ -54,7 +54,7 @@ GSErrCode Folder::Enumerate(EnumCallback callback, void* userData) const
 	for (const auto& e : entries) {
 		bool goOn = false;
 		vhost::Guarded("enumerator callback", [&] {
-			goOn = callback(*this, Name(GS::UniString(e.first)), e.second, userData);
+			goOn = callback(*this, Name(GS::UniString(e.first, GS::CC_UTF8)), e.second, userData);
 			return GSErrCode(NoError);
 		});
 		if (!goOn) break;

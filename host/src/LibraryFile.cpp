@@ -138,7 +138,7 @@ bool ParseLibPartFile(const std::string& text, LibraryPartRecord& part, std::str
 		long v = 0;
 		if (key == "name" || key == "ownUnID" || key == "parentUnID") {
 			if (!Unquote(line, sp + 1, t)) return fail("bad text for " + key);
-			if (key == "name") part.name = vhost::Units(GS::UniString(t));
+			if (key == "name") part.name = vhost::Units(GS::UniString(t, GS::CC_UTF8));
 			else (key == "ownUnID" ? part.ownUnID : part.parentUnID) = t;
 		} else if (key == "type") {
 			if (!ToInt(rest, 0, 1000, v)) return fail("bad type");

@@ -102,7 +102,7 @@ void ScanFolder(const std::string& folder)
 			}
 		} else if (IsPicture(f)) {
 			part.typeID = APILib_PictID;
-			part.name = vhost::Units(GS::UniString(f.filename().u8string()));
+			part.name = vhost::Units(GS::UniString(f.filename().u8string(), GS::CC_UTF8));
 		} else {
 			continue;
 		}
@@ -145,7 +145,7 @@ void FillRecord(const LibraryPartRecord& p, API_LibPart* rec)
 	rec->typeID = static_cast<API_LibTypeID>(p.typeID);
 	rec->index = p.index;
 	PutField(rec->docu_UName, API_UniLongNameLen, p.name);
-	PutField(rec->file_UName, API_UniLongNameLen, vhost::Units(GS::UniString(fs::u8path(p.file).filename().u8string())));
+	PutField(rec->file_UName, API_UniLongNameLen, vhost::Units(GS::UniString(fs::u8path(p.file).filename().u8string(), GS::CC_UTF8)));
 	PutField(rec->ownUnID, API_GuidStrLen, p.ownUnID);
 	PutField(rec->parentUnID, API_GuidStrLen, p.parentUnID);
 	rec->isTemplate = p.isTemplate;
@@ -208,7 +208,7 @@ GSErrCode ACAPI_LibraryManagement_GetLibraries(GS::Array<API_LibraryInfo>* libs,
 		if (l.type == API_EmbeddedLibrary && embeddedLibraryIndex != nullptr) *embeddedLibraryIndex = static_cast<Int32>(libs->GetSize());
 		API_LibraryInfo info {};
 		info.location = IO::Location(l.path.c_str());
-		info.name = GS::UniString(l.name);
+		info.name = GS::UniString(l.name, GS::CC_UTF8);
 		info.libraryType = static_cast<API_LibraryTypeID>(l.type);
 		libs->Push(info);
 	}
@@ -537,7 +537,7 @@ GSErrCode ACAPI_LibraryPart_Register(API_LibPart* libPart)
 	}
 	vhost::LibraryPartRecord part;
 	if (!vhost::FieldText(libPart->docu_UName, API_UniLongNameLen, part.name)) return APIERR_BADNAME;
-	if (part.name.empty()) part.name = vhost::Units(GS::UniString(vhost::fs::u8path(file).filename().u8string()));
+	if (part.name.empty()) part.name = vhost::Units(GS::UniString(vhost::fs::u8path(file).filename().u8string(), GS::CC_UTF8));
 	part.typeID = libPart->typeID;
 	part.file = file;
 	libPart->index = vhost::AddPart(part);

@@ -69,7 +69,7 @@ GSErrCode Location::GetLastLocalName(Name* name) const
 {
 	const auto slash = path_.rfind('/');
 	if (path_.empty() || path_ == "/" || name == nullptr) return ErrLocation;
-	*name = Name(GS::UniString(path_.substr(slash == std::string::npos ? 0 : slash + 1)));
+	*name = Name(GS::UniString(path_.substr(slash == std::string::npos ? 0 : slash + 1), GS::CC_UTF8));
 	return NoError;
 }
 
@@ -82,10 +82,10 @@ GSErrCode Location::SetLastLocalName(const Name& name)
 GSErrCode Location::ToDisplayText(GS::UniString* text) const
 {
 	if (text == nullptr) return ErrParam;
-	*text = GS::UniString(path_);
+	*text = GS::UniString(path_, GS::CC_UTF8);
 	return NoError;
 }
 
-GS::UniString Location::ToDisplayText() const { return GS::UniString(path_); }
+GS::UniString Location::ToDisplayText() const { return GS::UniString(path_, GS::CC_UTF8); }
 
 } // namespace IO

@@ -56,7 +56,7 @@ GSErrCode ModelPart(const std::string& name, Int32& libInd)
 {
 	API_LibPart part;
 	std::memset(&part, 0, sizeof(part));
-	const std::u16string uname = vhost::Units(GS::UniString(name));
+	const std::u16string uname = vhost::Units(GS::UniString(name, GS::CC_UTF8));
 	if (uname.empty() || uname.size() >= static_cast<std::size_t>(API_UniLongNameLen)) return APIERR_BADNAME;
 	std::copy(uname.begin(), uname.end(), part.docu_UName);
 	if (ACAPI_LibraryPart_Search(&part, false) == NoError) {

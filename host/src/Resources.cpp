@@ -43,7 +43,7 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
 }
 
 bool IsText(const std::string& w) { return !w.empty() && w[0] == '"'; }
-GS::UniString TextOf(const std::string& w) { return GS::UniString(w.substr(1)); }
+GS::UniString TextOf(const std::string& w) { return GS::UniString(w.substr(1), GS::CC_UTF8); }
 
 bool ToNumber(const std::string& w, double& v)
 {

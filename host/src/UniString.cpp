@@ -1,5 +1,6 @@
 #include "UniString.hpp"
 
+#include "vhost/Project.hpp"
 #include "vhost/Text.hpp"
 
 #include <algorithm>
@@ -230,11 +231,19 @@ namespace GS {
 using vhost::Utf16ToUtf8;
 using vhost::Utf8ToUtf16;
 
+namespace {
+
+// Whether 8-bit text in code is Latin-1: the legacy code, or the default where the project's
+// system has Latin-1 for its default.
+bool Latin1(CharCode code) { return code == CC_Legacy || (code == CC_Default && vhost::Current().defaultCodeLatin1); }
+
+} // namespace
+
 UniString::UniString(const char* text, CharCode code)
 {
 	if (text == nullptr) return;
 	const USize length = std::char_traits<char>::length(text);
-	if (code == CC_Legacy) {
+	if (Latin1(code)) {
 		for (USize i = 0; i < length; ++i) units_ += static_cast<UniChar>(static_cast<unsigned char>(text[i]));
 	} else {
 		std::u16string units;
@@ -245,7 +254,7 @@ UniString::UniString(const char* text, CharCode code)
 
 UniString::UniString(const std::string& text, CharCode code)
 {
-	if (code == CC_Legacy) {
+	if (Latin1(code)) {
 		for (char c : text) units_ += static_cast<UniChar>(static_cast<unsigned char>(c));
 	} else {
 		std::u16string units;
@@ -292,7 +301,7 @@ void UniString::SPrintf(const char* format, ...)
 
 UniString::CStr UniString::ToCStr(CharCode code) const
 {
-	if (code != CC_Legacy) return CStr(vhost::ToUtf8(*this));
+	if (!Latin1(code)) return CStr(vhost::ToUtf8(*this));
 	std::string out;
 	for (UniChar c : units_) out += c < 0x100 ? static_cast<char>(c) : '?';
 	return CStr(out);

@@ -179,6 +179,34 @@ TEST(Module, AddZipRemovesOutsideLinksWhateverFolderModesTheArchiveStores)
 	}
 }
 
+// A damaged archive whose folders are read-only: unzip goes on past the damaged entry, restores
+// the folders' modes and fails. The run's own folder goes all the same (its folders opened to
+// their owner first), and nothing else is left. Run as an ordinary user, whom those modes bind.
+TEST(Module, AddZipOfADamagedArchiveWithReadOnlyFoldersLeavesNothing)
+{
+	namespace fs = std::filesystem;
+	testsupport::TempDir dir;
+	const std::string source = dir / "source/Kart", zip = dir / "Kart.zip";
+	ASSERT_EQ(sample::MakeProjectFolder(source, sample::PackageOptions()), "");
+	ASSERT_EQ(sample::ZipFolder(source, zip, {{"3D-modell", 0555}, {"3D-modell/3ds", 0555}}), "");
+	// The terrain layer's bytes, stored as they are, no longer match its checksum.
+	std::string bytes = testsupport::ReadFile(zip);
+	const std::size_t at = bytes.find("3D-modell/3ds/Terreng.3ds");
+	ASSERT_NE(at, std::string::npos);
+	ASSERT_GT(bytes.size(), at + 400);
+	for (std::size_t i = at + 200; i < at + 400; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+	testsupport::WriteFile(zip, bytes);
+	fs::create_directories(dir / "home");
+	GiveToUnprivilegedUser(dir.Path());
+	const std::string asUser = ::geteuid() == 0 ? UnprivilegedHost(dir) : "";
+	GiveToUnprivilegedUser(dir / "bin");
+	std::string err;
+	EXPECT_NE(RunHost(dir, "--home '" + dir.Path() + "/home' --out '" + dir.Path() + "/out' import '" + zip + "'", err, asUser), 0);
+	EXPECT_NE(err.find("velmora-host: alert: Error point: VELMORA / MenuImportMap() / Add ZIP / " + zip +
+	                   " could not be expanded (exit status 2); nothing was kept."), std::string::npos) << err;
+	EXPECT_TRUE(fs::is_empty(dir / "home/Documents/Velmora")) << err;
+}
+
 // Without --home the run root is a new temporary folder, removed when the run ends however it
 // ends: after an import (whose texture lay in it), a command that fails, a bad script.
 TEST(Module, TheTemporaryRunRootIsRemovedWhenTheRunEnds)

@@ -249,11 +249,15 @@ TEST_F(ImportCommand, AddZipRemovesLinksLeadingOutOfTheProject)
 	const struct {
 		const char* entry;
 		std::string target;
+		bool expandedBeside; // another project named as the folder the ZIP file expands in
 	} cases[] = {
-		{"3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg", outside / "private.jpg"},
-		{"3D-modell/Basiskart/Alle data.dxf", climb + (outside / "private.jpg").substr(1)},
+		{"3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg", outside / "private.jpg", false},
+		{"3D-modell/Basiskart/Alle data.dxf", climb + (outside / "private.jpg").substr(1), false},
 		// A chain of links: the project's own is removed, once; the user's link stays.
-		{"3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg", outside / "hop.jpg"},
+		{"3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg", outside / "hop.jpg", false},
+		// Out of the expansion and back by the name of the folder it lies in: inside while it
+		// is checked, the other project's road once moved.
+		{"3D-modell/3ds/Terreng.3ds", "../../../expanded/3D-modell/3ds/Veg.3ds", true},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.entry);
@@ -267,7 +271,8 @@ TEST_F(ImportCommand, AddZipRemovesLinksLeadingOutOfTheProject)
 			if (linked) fs::create_symlink(fs::u8path(c.target), fs::u8path(source + "/" + c.entry));
 			ASSERT_EQ(sample::ZipFolder(source, zip), "");
 			fs::remove_all(fs::u8path(source));
-			Run("dialog 32501\nclick 16\nfile \"" + zip + "\"\ndialog 32501\nlistclick 15 1 1\nclick 1\ndialog 32508\nclick 1\n");
+			if (c.expandedBeside) testsupport::WriteFile(ImportFolder() + "/expanded/3D-modell/3ds/Veg.3ds", Layer());
+			Run("dialog 32501\nclick 16\nfile \"" + zip + "\"\ndialog 32501\nlistpick 15 \"Kart\" 1\nclick 1\ndialog 32508\nclick 1\n");
 			ExpectCleanRun();
 			EXPECT_TRUE(Host().exceptions.empty()) << Host().exceptions.front();
 			// Told once, first; the other reports are those of the package without the file.
@@ -281,14 +286,18 @@ TEST_F(ImportCommand, AddZipRemovesLinksLeadingOutOfTheProject)
 			for (const std::string& r : reports) made[linked] += "report " + r + "\n";
 		}
 		EXPECT_EQ(made[true], made[false]);
-		EXPECT_NE(made[true].find("step Placing VELMORA mesh elements"), std::string::npos) << made[true];
+		// The run went on: the terrain's mesh placed, or the parts where the terrain was the link.
+		const bool terrainLinked = std::string(c.entry) == "3D-modell/3ds/Terreng.3ds";
+		EXPECT_NE(made[true].find(terrainLinked ? "step Placing VELMORA elements" : "step Placing VELMORA mesh elements"), std::string::npos)
+			<< made[true];
 		EXPECT_EQ(fs::read_symlink(fs::u8path(outside / "hop.jpg")).u8string(), outside / "private.jpg");
 		EXPECT_EQ(testsupport::ReadFile(outside / "private.jpg"), secret);
 	}
 }
 
-// Links that stay inside the project are kept and read: the base map linked from another
-// folder of the package is drawn, also when the import folder is itself reached by a link.
+// Links that stay inside the project are kept and read, without a word: the base map linked
+// from another folder of the package, through a chain of three links, is drawn, also when the
+// import folder is itself reached by a link.
 TEST_F(ImportCommand, AddZipKeepsLinksInsideTheProject)
 {
 	fs::create_directories(fs::u8path(RunRoot() + "/Elsewhere"));
@@ -299,7 +308,9 @@ TEST_F(ImportCommand, AddZipKeepsLinksInsideTheProject)
 	testsupport::WriteFile(source + "/3D-modell/Area.json", "{\"coordinates\": [[[0, 0], [100, 0], [100, 50]]]}");
 	testsupport::WriteFile(source + "/Kartgrunnlag/kart.dxf", dxf);
 	fs::create_directories(fs::u8path(source + "/3D-modell/Basiskart"));
-	fs::create_symlink("../../Kartgrunnlag/kart.dxf", fs::u8path(source + "/3D-modell/Basiskart/Alle data.dxf"));
+	fs::create_symlink("../../Kartgrunnlag/siste.dxf", fs::u8path(source + "/3D-modell/Basiskart/Alle data.dxf"));
+	fs::create_symlink("forrige.dxf", fs::u8path(source + "/Kartgrunnlag/siste.dxf"));
+	fs::create_symlink("kart.dxf", fs::u8path(source + "/Kartgrunnlag/forrige.dxf"));
 	ASSERT_EQ(sample::ZipFolder(source, zip), "");
 	Run("dialog 32501\nclick 16\nfile \"" + zip + "\"\ndialog 32501\nlistclick 15 1 1\nclick 1\ndialog 32508\nclick 1\n");
 	ExpectCleanRun();
@@ -419,10 +430,13 @@ TEST_F(ImportCommand, AddZipKeepsNothingWhenItsLinksCannotBeChecked)
 	fs::create_symlink(fs::u8path(outside / "private.jpg"), fs::u8path(source + "/" + photo));
 	// A read-only folder, so that opening it to its owner is a step of the sweep too.
 	ASSERT_EQ(sample::ZipFolder(source, zip, {{"3D-modell/Ortofoto", 0555}}), "");
-	for (const char* call : {"realpath", "lstat", "chmod", "opendir", "readdir", "unlink"}) {
-		SCOPED_TRACE(call);
+	// Each call on every path, and the examination of the outside link itself, below the top.
+	const std::pair<const char*, std::string> failing[] = {{"realpath", ""}, {"lstat", ""}, {"lstat", "/" + photo}, {"chmod", ""},
+	                                                       {"opendir", ""}, {"readdir", ""}, {"unlink", ""}};
+	for (const auto& [call, pathEnd] : failing) {
+		SCOPED_TRACE(std::string(call) + " " + pathEnd);
 		Host().reports.clear();
-		SetOutsideLinksFailingCallForTests(call, EIO);
+		SetOutsideLinksFailingCallForTests(call, EIO, pathEnd);
 		Run("dialog 32501\nclick 16\nfile \"" + zip + "\"\ndialog 32501\nexpect value 15 0\nclick 2\n");
 		SetOutsideLinksFailingCallForTests(nullptr, 0);
 		ExpectCleanRun();
@@ -431,6 +445,46 @@ TEST_F(ImportCommand, AddZipKeepsNothingWhenItsLinksCannotBeChecked)
 		EXPECT_TRUE(fs::is_empty(fs::u8path(ImportFolder())));
 		EXPECT_EQ(testsupport::ReadFile(outside / "private.jpg"), "the user's own photo");
 	}
+}
+
+// A project name beyond ASCII, on a host whose default 8-bit code is Latin-1: the project's
+// folder takes the name itself, not its Latin-1 bytes, and nothing else is left in the import
+// folder. (The shell command takes the default code, as everywhere: on such a system the shell
+// finds the ZIP file by its Latin-1 name, which a link gives it here.)
+TEST_F(ImportCommand, AddZipOfANonAsciiNameUnderALatin1DefaultCode)
+{
+	Host().defaultCodeLatin1 = true;
+	const std::string name = "Fjellstue \xC3\x98st", latin1 = "Fjellstue \xD8st";
+	testsupport::WriteFile(RunRoot() + "/Source/3D-modell/3ds/Veg.3ds", Layer());
+	const std::string zip = RunRoot() + "/" + name + ".zip";
+	ASSERT_EQ(sample::ZipFolder(RunRoot() + "/Source", zip), "");
+	fs::create_symlink(zip, RunRoot() + "/" + latin1 + ".zip");
+	Run("dialog 32501\nclick 16\nfile \"" + zip + "\"\ndialog 32501\nexpect value 15 0\nlistpick 15 \"" + name + "\" 1\nclick 2\n");
+	Host().defaultCodeLatin1 = false;
+	ExpectCleanRun();
+	EXPECT_TRUE(Host().reports.empty()) << Host().reports.front().text;
+	EXPECT_EQ(Entries(ImportFolder()), std::set<std::string>{name});
+	EXPECT_EQ(testsupport::ReadFile(ImportFolder() + "/" + name + "/3D-modell/3ds/Veg.3ds"), Layer());
+}
+
+// A throw after the expansion (here the host's delete, as the run clears its own folder after
+// the move) ends the command, and the run's own folder goes with it all the same.
+TEST_F(ImportCommand, AddZipLeavesNoFolderOfItsOwnWhenAThrowEndsIt)
+{
+	testsupport::WriteFile(RunRoot() + "/Source/3D-modell/3ds/Veg.3ds", "");
+	const std::string zip = RunRoot() + "/Kart.zip";
+	ASSERT_EQ(sample::ZipFolder(RunRoot() + "/Source", zip), "");
+	vhost::InjectBadAlloc("IO::Folder::Delete", "/.velmora-", 0, 1);
+	std::vector<vhost::ScriptStep> steps;
+	std::string error;
+	ASSERT_TRUE(vhost::ParseScript("dialog 32501\nclick 16\nfile \"" + zip + "\"\n", steps, error)) << error;
+	vhost::SetScript(steps);
+	EXPECT_THROW(mainmenu_importmap().do_it(), std::bad_alloc);
+	vhost::FinishScript();
+	vhost::ClearFaults();
+	ExpectCleanRun();
+	EXPECT_EQ(Entries(ImportFolder()), std::set<std::string>{"Kart"});
+	EXPECT_TRUE(Exists("Kart/3D-modell/3ds/Veg.3ds"));
 }
 
 TEST_F(ImportCommand, AddZipRefusesNamesThatGiveNoProjectAndRemovesAFailedExpansion)

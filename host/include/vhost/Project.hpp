@@ -244,6 +244,9 @@ struct Project {
 	// IO::Location::AppendToLocal takes "." and ".." as names, as a host may: tests turn it
 	// on to show that the add-on's own checks hold without the host's.
 	bool appendTakesDotNames = false;
+	// The host's default 8-bit code (GS::CC_Default) is Latin-1, as on a Windows-1252 system,
+	// instead of UTF-8: text the add-on converts without naming a code loses what is not Latin-1.
+	bool defaultCodeLatin1 = false;
 	int keepInMemoryRequests = 0; // calls that asked to stay loaded
 
 	// Dialogs (host/src/Dialogs.cpp): the open modal dialogs, innermost last (a deque, so
