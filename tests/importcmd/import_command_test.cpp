@@ -760,6 +760,61 @@ TEST_F(ImportCommand, TheRunAnswersTheFirstFailingStep)
 	EXPECT_FALSE(vhost::Current().state.solidLinks.empty());
 }
 
+// Each file is judged again just before it is read, copied or handed to another add-on: files
+// that turn into links leading outside the project after the scan and the frame (while the
+// colours dialog is open, say) leave the run as if they had gone missing then, each named once,
+// and their bytes reach nothing of the run's.
+TEST_F(ImportCommand, FilesThatLeadOutsideWhenTheyAreReadAreNotRead)
+{
+	const std::string secret = "\xFF\xD9 the user's own bytes, never to travel with a project";
+	const char* const files[] = {"3ds/Veg.3ds", "3ds/Bygning.3ds", "Basiskart/Alle data.dxf", "Vegetasjon/Vegetasjon.csv",
+	                             "Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg", "Area.json", "Lokalt nullpunkt.txt",
+	                             "Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp"};
+	testsupport::TempDir outside;
+	std::string made[2];
+	for (const bool linked : {false, true}) {
+		testsupport::TempDir root;
+		StartOver(root.Path());
+		const std::string model = ImportFolder() + "/Kart/3D-modell";
+		ASSERT_EQ(sample::MakeProjectFolder(ImportFolder() + "/Kart", sample::PackageOptions()), "");
+		auto config = std::make_unique<terrain_import_ini>();
+		config->user_import_folder = GS::UniString(ImportFolder().c_str(), GS::CC_UTF8);
+		for (int c = 0; c < TerrainCategoryCount; ++c) config->include[c] = true;
+		config->include_customs_2d = config->include_customs_surroundings = true;
+		import_folder_scan scan;
+		scan.config = config.get();
+		scan.load();
+		ASSERT_EQ(scan.projects.size(), 1u);
+		scan.projects[0].chosen = true;
+		ASSERT_TRUE(scan.filter_user_selection());
+		Importer importer(GetImportOptions(&scan));
+		std::vector<import_object*> objects;
+		for (import_object& o : scan.user_selection) objects.push_back(&o);
+		ASSERT_EQ(importer.PickOrigo(false, objects.data(), scan.user_selection_count()), NoError);
+		ASSERT_TRUE(importer.GetOptions().files.Noted().empty());
+		for (const char* file : files) {
+			const std::string place = model + "/" + file, away = outside / (std::to_string(linked) + fs::path(file).filename().string());
+			testsupport::WriteFile(away, testsupport::ReadFile(place) + secret);
+			fs::remove(fs::u8path(place));
+			if (linked) fs::create_symlink(fs::u8path(away), fs::u8path(place));
+		}
+		importer.MapInsert(objects.data(), scan.user_selection_count());
+		bool changed = false;
+		importer.ReadPlanGeoLocation(changed);
+		EXPECT_TRUE(Host().exceptions.empty()) << Host().exceptions.front();
+		made[linked] = WhatWasMade();
+		std::set<std::string> noted;
+		for (const ProjectFiles::LeftOut& left : importer.GetOptions().files.Noted()) noted.insert(vhost::ToUtf8(left.path));
+		std::set<std::string> expected;
+		for (const char* file : files)
+			if (linked) expected.insert(std::string("Kart/3D-modell/") + file);
+		EXPECT_EQ(noted, expected);
+		EXPECT_FALSE(testsupport::AnyFileHolds(root.Path(), secret));
+	}
+	EXPECT_EQ(made[true], made[false]);
+	EXPECT_NE(made[true].find("part Kart_Gjerder"), std::string::npos) << made[true];
+}
+
 // Objects are placed relative to the current story: its level (3 m) is taken off their z.
 TEST_F(ImportCommand, ObjectsArePlacedRelativeToTheStoryLevel)
 {
