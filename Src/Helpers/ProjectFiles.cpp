@@ -28,7 +28,7 @@ ProjectFiles::ProjectFiles(const IO::Location& project) : root_(Utf8Path(project
 
 bool ProjectFiles::Admit(const IO::Location& file) const
 {
-	if (root_.empty()) return true;
+	if (root_.empty() || file.IsEmpty()) return true; // an empty location is a file not found
 	const std::string path = Utf8Path(file);
 	const char* why = WhyLeftOut(JudgePathUnder(path, root_));
 	if (why == nullptr) return true;

@@ -20,8 +20,8 @@ public:
 	explicit ProjectFiles(const IO::Location& project);
 
 	// Whether the file may be read, copied or handed on now: true for a file whose path stays
-	// inside the project at every hop, and for one that is not there (its reader tells so, as
-	// for any missing file). A file whose path leads outside, or cannot be checked, counts as
+	// inside the project at every hop, and for one that is not there or an empty location (its
+	// reader tells so, as for any missing file). A file whose path leads outside, or cannot be checked, counts as
 	// absent: it is noted (once) for the report and answers false. Copies share the notes.
 	bool Admit(const IO::Location& file) const;
 	// The file when Admit takes it; else an empty location, as for a file not found.
