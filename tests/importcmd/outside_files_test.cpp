@@ -55,6 +55,23 @@ TEST(JudgePathUnder, EachHopOfThePathStaysInsideTheProject)
 	EXPECT_EQ(JudgePathUnder(real + "2/3D-modell/3ds/Veg.3ds", real), PathVerdict::Outside);
 }
 
+// A hop that cannot be examined (a folder this user may not search) is never taken for inside:
+// the check fails closed.
+TEST(JudgePathUnder, AHopThatCannotBeExaminedIsUnchecked)
+{
+	testsupport::TempDir dir;
+	const std::string project = dir / "Kart";
+	testsupport::WriteFile(project + "/3D-modell/3ds/Veg.3ds", "inside");
+	testsupport::GiveToUnprivilegedUser(dir.Path());
+	fs::permissions(project + "/3D-modell/3ds", fs::perms::none);
+	const std::string answer = testsupport::AsUnprivilegedUser([&] {
+		const PathVerdict verdict = JudgePathUnder(project + "/3D-modell/3ds/Veg.3ds", project);
+		return verdict == PathVerdict::Unchecked ? std::string("unchecked") : std::to_string(static_cast<int>(verdict));
+	});
+	fs::permissions(project + "/3D-modell/3ds", fs::perms::owner_all);
+	EXPECT_EQ(answer, "unchecked");
+}
+
 const char* const kImage = "3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg";
 const char* const kBaseMap = "3D-modell/Basiskart/Alle data.dxf";
 const char* const kTreeList = "3D-modell/Vegetasjon/Vegetasjon.csv";
