@@ -196,7 +196,7 @@ GSErrCode Importer::ReadPlanGeoLocation(bool& changed)
 	changed = false;
 	OriginValues values;
 	GSErrCode err = NoError;
-	if (!ReadKeys(options.origin_location, GeoLocationKeyRules(), true, values, err)) return err;
+	if (!ReadKeys(options.files.Admitted(options.origin_location), GeoLocationKeyRules(), true, values, err)) return err;
 	if (values.Count() == 0) return NoError;
 	API_GeoLocation current {};
 	if (const GSErrCode readErr = ACAPI_GeoLocation_GetGeoLocation(&current)) {
@@ -242,7 +242,7 @@ GSErrCode Importer::SetPlanGeoLocation()
 GSErrCode Importer::ExtractOrigo(double* east, double* north) const
 {
 	double x = 0.0, y = 0.0;
-	ReadCoordSystemOrigo(options.origin_location, x, y);
+	ReadCoordSystemOrigo(options.files.Admitted(options.origin_location), x, y);
 	if (east != nullptr) *east = x;
 	if (north != nullptr) *north = y;
 	return NoError;

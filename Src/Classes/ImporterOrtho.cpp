@@ -148,10 +148,14 @@ GSErrCode Importer::OrthoPhotoToEmbedded(import_object** objects, bool makeMater
 	IO::Location target;
 	if (!EmbeddedFolder(libraries, target)) return NoError;
 	target.AppendToLocal(IO::Name(kGeneratedFolder));
-	GSErrCode result = ACAPI_LibraryManagement_CopyFilesIntoLibrary(target, options.images, true);
-	if (options.images.IsEmpty()) return result;
+	// Only the images whose paths still stay inside the project are copied.
+	GS::Array<IO::Location> images;
+	for (const IO::Location& image : options.images)
+		if (options.files.Admit(image)) images.Push(image);
+	GSErrCode result = ACAPI_LibraryManagement_CopyFilesIntoLibrary(target, images, true);
+	if (images.IsEmpty()) return result;
 	const API_RGBColor surface = PenColour(objects);
-	for (const IO::Location& image : options.images) {
+	for (const IO::Location& image : images) {
 		IO::Name fileName;
 		image.GetLastLocalName(&fileName);
 		const OrthoName parsed = ParseOrthoName(fileName.ToString());

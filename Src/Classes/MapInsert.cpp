@@ -259,11 +259,12 @@ GSErrCode PlaceTerrainMesh(const MeshGenerationInfo& job, const PlacementBase& b
                            const Importer& importer, RunElements& elements)
 {
 	const import_object& terrain = *job.terrain;
+	const ProjectFiles& files = importer.GetOptions().files;
 	MeshCreatorOptions options;
 	options.useLevelLines = job.useLevelLines;
-	options.terrainFile = terrain.location;
-	if (job.water != nullptr) options.waterFile = job.water->location;
-	if (job.road != nullptr) options.roadFile = job.road->location;
+	options.terrainFile = files.Admitted(terrain.location);
+	if (job.water != nullptr) options.waterFile = files.Admitted(job.water->location);
+	if (job.road != nullptr) options.roadFile = files.Admitted(job.road->location);
 	options.offset = API_Coord3D{base.originX, base.originY, 0.0};
 	options.angle = base.angle;
 	options.pen = terrain.pen;
@@ -278,7 +279,7 @@ GSErrCode PlaceTerrainMesh(const MeshGenerationInfo& job, const PlacementBase& b
 	options.layer = job.layer;
 	options.elevation = job.elevation + base.storyLevel;
 	if (job.drawing != nullptr) {
-		options.dxfFile = job.drawing->location;
+		options.dxfFile = files.Admitted(job.drawing->location);
 		options.baseMapDrawn = job.drawing->include;
 	}
 	CMeshCreator creator(options);
@@ -345,14 +346,15 @@ void CollectObjects(Importer& importer, import_object** objects, unsigned int co
 		if (type == 2) job.road = &object;
 		if (type == 5) job.water = &object;
 		if (type == kDrawing) job.drawing = &object;
-		ReadOneFile(object.location, [&] {
-			ObjectGenerationInfo record;
-			if (GenerateLayerPart(object, prefix, record, longNames)) records.Push(record);
-			if (type == 1)
-				HouseReader::Read(object.location, records, object.layer, 0.0, object.pen, object.fillpen, object.bckgrnd,
-				                  object.fill, object.surface, object.surface_2);
-		});
-		if (type == 6 && !options.vegetation_location.IsEmpty())
+		if (options.files.Admit(object.location))
+			ReadOneFile(object.location, [&] {
+				ObjectGenerationInfo record;
+				if (GenerateLayerPart(object, prefix, record, longNames)) records.Push(record);
+				if (type == 1)
+					HouseReader::Read(object.location, records, object.layer, 0.0, object.pen, object.fillpen, object.bckgrnd,
+					                  object.fill, object.surface, object.surface_2);
+			});
+		if (type == 6 && !options.vegetation_location.IsEmpty() && options.files.Admit(options.vegetation_location))
 			ReadOneFile(options.vegetation_location, [&] {
 				VegetationReader::Read(options.vegetation_location, records, object.layer, 0.0, object.pen, object.fillpen,
 				                       object.bckgrnd, object.fill);
@@ -361,12 +363,14 @@ void CollectObjects(Importer& importer, import_object** objects, unsigned int co
 	ReportLongPartNames(longNames);
 }
 
-// The second pass, in list order: surroundings model and the included 2D base map.
-void PlaceSecondPass(import_object** objects, unsigned int count, GSErrCode& result)
+// The second pass, in list order: surroundings model and the included 2D base map, each only
+// while its path stays inside the project.
+void PlaceSecondPass(import_object** objects, unsigned int count, const ProjectFiles& files, GSErrCode& result)
 {
 	for (unsigned int i = 0; i < count; ++i) {
 		const import_object& object = *objects[i];
 		const int type = static_cast<int>(object.type);
+		if ((type == kSurroundings || type == kDrawing) && !files.Admit(object.location)) continue;
 		if (type == kSurroundings) KeepFirst(result, ReadOneFile(object.location, [&] { return ImportSurroundingModel(object); }));
 		if (type == kDrawing && object.include)
 			ReadOneFile(object.location, [&] { Importer::Place2DElements(object.location, kivel::CreateAttributeIndex(object.layer)); });
@@ -382,8 +386,9 @@ GSErrCode Importer::MapInsert(import_object** objects, unsigned int count)
 
 	double x = 0.0, y = 0.0;
 	GS::UniString datum, projection, zone;
-	ReadCoordSystemOrigo(options.origin_location, x, y);
-	ReadCoordSystemData(options.origin_location, datum, projection, zone);
+	const IO::Location origin = options.files.Admitted(options.origin_location);
+	ReadCoordSystemOrigo(origin, x, y);
+	ReadCoordSystemData(origin, datum, projection, zone);
 	PlaceGeolocalTag(objects[0], x, y, datum, projection, zone);
 
 	PlacementBase base;
@@ -413,14 +418,14 @@ GSErrCode Importer::MapInsert(import_object** objects, unsigned int count)
 
 	for (const MeshGenerationInfo& job : jobs) {
 		if (!job.active || job.terrain == nullptr) continue;
-		const GS::Array<API_Coord> polygon = ReadOutline(options.area_location);
+		const GS::Array<API_Coord> polygon = ReadOutline(options.files.Admitted(options.area_location));
 		const GSErrCode err = RunImportStep("Placing VELMORA mesh elements", OnThrow::RollBack,
 		                                    [&] { return PlaceTerrainMesh(job, base, polygon, *this, elements); });
 		if (err != NoError) WriteReport_Alert("Error creating mesh: Terrain");
 		KeepFirst(result, err);
 	}
 
-	PlaceSecondPass(objects, count, result);
+	PlaceSecondPass(objects, count, options.files, result);
 
 	if (!elements.terrain.empty() && (elements.road != APINULLGuid || elements.water != APINULLGuid)) {
 		// A failed cut is kept in the result; the cuts that worked stay.

@@ -195,9 +195,13 @@ GSErrCode Importer::PickOrigo(bool interactive, import_object** objects, unsigne
 {
 	API_Box3D box3ds;
 	BNZeroMemory(&box3ds, sizeof box3ds);
-	if (const GSErrCode err = CalcBoundingBox(const_cast<const import_object**>(objects), count, &box3ds)) return err;
+	// Only the files whose paths still stay inside the project are measured.
+	std::vector<const import_object*> measured;
+	for (unsigned int i = 0; i < count; ++i)
+		if (options.files.Admit(objects[i]->location)) measured.push_back(objects[i]);
+	if (const GSErrCode err = CalcBoundingBox(measured.data(), static_cast<unsigned int>(measured.size()), &box3ds)) return err;
 	std::string why;
-	const GS::Array<API_Coord> outline = ReadOutline(options.area_location, &why);
+	const GS::Array<API_Coord> outline = ReadOutline(options.files.Admitted(options.area_location), &why);
 	if (outline.IsEmpty())
 		ACAPI_WriteReport("Area outline (%s): %s; the extent of the 3DS files is used.", true,
 		                  options.area_location.IsEmpty() ? "Area.json" : options.area_location.ToDisplayText().ToCStr().Get(),

@@ -35,31 +35,35 @@ int CategoryOf(const GS::UniString& fileName)
 	return -1;
 }
 
-bool Lists(const GS::UniString& folder, const char* fileName)
+// Whether the folder lists the file and its path stays inside the project.
+bool Lists(const IO::Location& folder, const char* fileName, const ProjectFiles& files)
 {
 	folder_scan scan;
-	scan.list_files(folder);
-	return scan.names.Contains(GS::UniString(fileName));
+	scan.list_files(folder.ToDisplayText());
+	IO::Location file = folder;
+	return scan.names.Contains(GS::UniString(fileName)) && file.AppendToLocal(IO::Name(fileName)) == NoError && files.Admit(file);
 }
 
 void ScanProject(const GS::UniString& importFolder, const terrain_import_ini& config, import_project& p)
 {
-	IO::Location loc;
+	IO::Location loc(importFolder);
+	if (loc.AppendToLocal(IO::Name(p.name)) == NoError) p.files = ProjectFiles(loc);
 	if (DataFolder(importFolder, p.name, k3dsFolder, loc)) {
 		folder_scan scan;
 		scan.list_files(loc.ToDisplayText());
 		for (const GS::UniString& file : scan.names) {
 			const int c = CategoryOf(file);
-			if (c < 0) continue;
+			IO::Location layer = loc;
+			if (c < 0 || layer.AppendToLocal(IO::Name(file)) != NoError || !p.files.Admit(layer)) continue;
 			p.present[c] = true;
 			p.selected[c] = config.include[c];
 		}
 	}
-	if (DataFolder(importFolder, p.name, kBaseMapFolder, loc) && Lists(loc.ToDisplayText(), kBaseMapFile)) {
+	if (DataFolder(importFolder, p.name, kBaseMapFolder, loc) && Lists(loc, kBaseMapFile, p.files)) {
 		p.present_2d = true;
 		p.selected_2d = config.include_customs_2d;
 	}
-	if (DataFolder(importFolder, p.name, kSurroundingsFolder, loc) && Lists(loc.ToDisplayText(), kSurroundingsFile)) {
+	if (DataFolder(importFolder, p.name, kSurroundingsFolder, loc) && Lists(loc, kSurroundingsFile, p.files)) {
 		p.present_surroundings = true;
 		p.selected_surroundings = config.include_customs_surroundings;
 	}
@@ -114,7 +118,8 @@ bool import_folder_scan::filter_user_selection()
 			user_selection.clear();
 			return false;
 		}
-		if (c == HedgeCategory && IO::File(loc).GetStatus() == ErrFileNotFound) loc.SetLastLocalName(IO::Name(kVegetationAlternative));
+		if (c == HedgeCategory && (IO::File(loc).GetStatus() == ErrFileNotFound || !p.files.Admit(loc)))
+			loc.SetLastLocalName(IO::Name(kVegetationAlternative));
 		o.location = loc;
 		user_selection.push_back(o);
 	}

@@ -7,6 +7,7 @@
 
 #include "Classes/MiniIni.hpp"
 #include "Classes/terrain_import_ini.hpp"
+#include "Helpers/ProjectFiles.hpp"
 #include "Location.hpp"
 #include "UniString.hpp"
 
@@ -40,6 +41,7 @@ struct import_object {
 };
 
 // One project folder and what it holds; a selected flag is only ever true for a present file.
+// A file whose path leads out of the project is not present: files notes it.
 struct import_project {
 	GS::UniString name;
 	bool present[TerrainCategoryCount] = {};
@@ -50,6 +52,7 @@ struct import_project {
 	bool selected_surroundings = false;
 	bool delete_mark = false;
 	bool chosen = false;
+	ProjectFiles files; // judges the project's files and notes those left out
 };
 
 class import_folder_scan {
@@ -57,8 +60,9 @@ public:
 	// Rebuilds the project list from disk (sorted by name); the selection is dropped.
 	void load();
 	// Rebuilds user_selection from the first chosen project: 3D layers in category order, then
-	// the 2D base map (whenever present), then the surroundings model. False only when a path
-	// cannot be formed, with error_text set.
+	// the 2D base map (whenever present), then the surroundings model; a "Hekk.3ds" that is
+	// missing or leads outside the project gives way to "Vegetasjon.3ds". False only when a
+	// path cannot be formed, with error_text set.
 	bool filter_user_selection();
 	void import_folder_scan_cleanup();
 	unsigned int user_selection_count() const { return static_cast<unsigned int>(user_selection.size()); }

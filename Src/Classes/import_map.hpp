@@ -40,14 +40,17 @@ public:
 	                                double angle);
 
 	// Computes the extent (x/y from the outline, z from the 3DS files; without an outline the
-	// 3DS x/y extent, with one report) and writes the frame. interactive asks the user for
+	// 3DS x/y extent, with one report) and writes the frame. A file whose path now leads
+	// outside the project (options.files) is not read. interactive asks the user for
 	// the origin point and the direction (cancel returns the host's code, no frame).
 	GSErrCode PickOrigo(bool interactive, import_object** objects, unsigned int count);
 
 	// Places the map project: the objects' files with their placement frame and display
 	// values (at least one). Every failure is reported where it happens and the run goes on;
 	// something thrown while one file is read (out of memory for a huge one) fails that file
-	// alone, and inside an undoable step it is that step's failure (ImportStep.hpp). Answers
+	// alone, and inside an undoable step it is that step's failure (ImportStep.hpp). Each file is
+	// judged again just before it is read or handed on (options.files): one whose path now
+	// leads outside the project is left out as if missing. Answers
 	// the first failing code of the object placement, terrain, surroundings and cutting
 	// steps, else 0. (MapInsert.cpp)
 	GSErrCode MapInsert(import_object** objects, unsigned int count);
@@ -83,7 +86,8 @@ public:
 	// The local origin of the options' local-origin file. Always 0.
 	GSErrCode ExtractOrigo(double* east, double* north) const;
 
-	// Copies the options' ortho photos into "VELMORA Library" of the project's embedded
+	// Copies the options' ortho photos whose paths still stay inside the project (options.files)
+	// into "VELMORA Library" of the project's embedded
 	// library, renames each "Velmora_<BASE>_<project>.jpg" (over an older one), registers it
 	// as a picture part and, with makeMaterials, makes its texture material "Velmora_<BASE>"
 	// (ImporterOrtho.cpp). A material of that name whose texture is this image is reused; one

@@ -282,15 +282,10 @@ void WriteGeolocation(Importer& importer)
 	importer.SetPlanGeoLocation();
 }
 
-void Import(import_folder_scan& scan, short row, terrain_import_ini& minor)
+// The import of the chosen project's selection, once the user says OK to its colours.
+void ImportSelection(Importer& importer, import_folder_scan& scan, terrain_import_ini& minor)
 {
-	if (row <= 0) return;
-	ClearDeleteMarks(scan);
-	if (!scan.filter_user_selection())
-		WriteReport_AlertPrefixed("Error point: VELMORA / MenuImportMap() / t_scan->filter_user_selection() / ", scan.error_text);
 	const unsigned int count = scan.user_selection_count();
-	if (count == 0 || scan.current == nullptr) return;
-	Importer importer(GetImportOptions(&scan));
 	double east = 0, north = 0;
 	importer.ExtractOrigo(&east, &north);
 	std::vector<import_object*> objects;
@@ -306,6 +301,21 @@ void Import(import_folder_scan& scan, short row, terrain_import_ini& minor)
 	SetDisplayValues(scan.user_selection, minor);
 	importer.MapInsert(objects.data(), count);
 	WriteGeolocation(importer);
+}
+
+void Import(import_folder_scan& scan, short row, terrain_import_ini& minor)
+{
+	if (row <= 0) return;
+	ClearDeleteMarks(scan);
+	if (!scan.filter_user_selection())
+		WriteReport_AlertPrefixed("Error point: VELMORA / MenuImportMap() / t_scan->filter_user_selection() / ", scan.error_text);
+	if (scan.current == nullptr) return;
+	if (scan.user_selection_count() > 0) {
+		Importer importer(GetImportOptions(&scan));
+		ImportSelection(importer, scan, minor);
+	}
+	// The files left out by the folder scan, the side-file search and the reads share one note.
+	scan.current->files.Report();
 }
 
 // ---- add ZIP --------------------------------------------------------------------------------

@@ -230,3 +230,31 @@ void SetOutsideLinksFailingCallForTests(const char* call, int error, const std::
 {
 	Failing() = FailingCall{call == nullptr ? std::string() : std::string(call), error, pathEnd};
 }
+
+PathVerdict JudgePathUnder(const std::string& path, const std::string& root)
+{
+	if (root.empty() || path.compare(0, root.size(), root) != 0 || path.size() <= root.size() || path[root.size()] != '/')
+		return PathVerdict::Outside;
+	std::string reached = Resolved(root);
+	if (reached.empty()) return PathVerdict::Unchecked;
+	const std::string top = reached;
+	for (std::size_t begin = root.size() + 1; begin <= path.size();) {
+		const std::size_t slash = path.find('/', begin);
+		const std::size_t end = slash == std::string::npos ? path.size() : slash;
+		const std::string name = path.substr(begin, end - begin);
+		begin = end + 1;
+		if (name.empty() || name == ".") continue;
+		if (name == "..") return PathVerdict::Outside;
+		const std::string next = reached == "/" ? "/" + name : reached + "/" + name;
+		struct stat status;
+		if (lstat(next.c_str(), &status) != 0) return errno == ENOENT || errno == ENOTDIR ? PathVerdict::Missing : PathVerdict::Unchecked;
+		if (!S_ISLNK(status.st_mode)) {
+			reached = next;
+			continue;
+		}
+		if (!ChainStaysInside(next, top)) return PathVerdict::Outside;
+		reached = Resolved(next);
+		if (reached.empty() || !Inside(reached, top)) return PathVerdict::Outside;
+	}
+	return PathVerdict::Inside;
+}

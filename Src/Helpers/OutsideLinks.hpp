@@ -38,6 +38,22 @@ enum class LinkRoot { Stays, Moves };
 // named, so that the caller keeps none of the folder. When done, the count of links removed.
 LinkSweep RemoveOutsideLinks(const std::string& path, LinkRoot kind = LinkRoot::Stays);
 
+// Where the path of a file of a folder leads, judged hop by hop.
+enum class PathVerdict {
+	Inside,    // every hop, each link of a chain on the way included, stays inside the folder
+	Missing,   // a hop is not there (nor a link): an absent file, nothing to follow
+	Outside,   // a hop is a link that leads out of the folder (or nowhere), or the path climbs out
+	Unchecked, // a hop could not be examined: taken as outside
+};
+
+// Judges path, which must begin with the folder root followed by "/", against root resolved
+// (root itself may be reached through links). Each name after root is one hop, taken in turn
+// from the place the hops before it reached: a hop that is a link is followed only when each
+// link of its chain leads inside root resolved (as RemoveOutsideLinks keeps one), so a linked
+// folder inside that leads elsewhere is outside as well as a linked file. ".." and a path that
+// does not begin with root are outside. Nothing is changed on disk.
+PathVerdict JudgePathUnder(const std::string& path, const std::string& root);
+
 // Test seam: the call ("lstat", "chmod", "opendir", "readdir", "unlink"; "realpath" of the folder
 // itself) answers failure with the errno after it was made (null call: none does): on every
 // path, or only on a path that ends with pathEnd.

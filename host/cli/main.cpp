@@ -203,7 +203,8 @@ std::string PrepareImport(const std::string& package, std::string& name, std::st
 				error = "import: " + target.u8string() + " exists already";
 				return "";
 			}
-			fs::copy(source, target, fs::copy_options::recursive, ec);
+			// Links stay links, as in a copy made by hand: the add-on judges where they lead.
+			fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
 			if (ec) {
 				error = "import: cannot copy " + package + " to " + target.u8string() + ": " + ec.message();
 				return "";

@@ -814,6 +814,111 @@ TEST_F(ImportCommand, TheRunAnswersTheFirstFailingStep)
 	EXPECT_FALSE(vhost::Current().state.solidLinks.empty());
 }
 
+// What the run's mesh elements hold.
+std::string MeshesMade()
+{
+	std::ostringstream made;
+	for (const vhost::ElementRecord& e : vhost::Current().state.elements) {
+		if (e.element.header.type.typeID != API_MeshID) continue;
+		for (const API_Coord& c : e.coords) made << c.x << "," << c.y << " ";
+		for (const API_MeshLevelCoord& c : e.meshLevelCoords) made << c.c.x << "," << c.c.y << "," << c.c.z << " ";
+		made << "\n";
+	}
+	return made.str();
+}
+
+// Each file is judged again just before it is read, copied or handed to another add-on: files
+// that turn into links leading outside the project after the scan and the frame (while the
+// colours dialog is open, say) or before the frame are not read, each is named once, and their bytes reach nothing
+// of the run's. The run makes what it makes when the files went missing then; the terrain mesh,
+// whose inputs are optional, is the one made without them.
+TEST_F(ImportCommand, FilesThatLeadOutsideWhenTheyAreReadAreNotRead)
+{
+	const std::string secret = "\xFF\xD9 the user's own bytes, never to travel with a project";
+	// When the files go: before the scan (the mesh group's reference), before the frame, after it.
+	enum When { BeforeScan, BeforeFrame, AfterFrame };
+	const struct {
+		std::vector<const char*> files;
+		When when;
+		bool meshOnly; // the reference lacks the files from the start; only the meshes are compared
+	} groups[] = {
+		{{"3ds/Gjerder.3ds", "3ds/Bygning.3ds", "Basiskart/Alle data.dxf", "Vegetasjon/Vegetasjon.csv",
+		  "Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg", "Area.json", "Lokalt nullpunkt.txt",
+		  "Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp"},
+		 AfterFrame, false},
+		{{"3ds/Veg.3ds", "Basiskart/Alle data.dxf"}, AfterFrame, true},
+		{{"3ds/Bygning.3ds", "Area.json"}, BeforeFrame, false},
+	};
+	for (const auto& group : groups) {
+		SCOPED_TRACE(group.files.front());
+		testsupport::TempDir outside;
+		std::string made[2];
+		for (const bool linked : {false, true}) {
+			testsupport::TempDir root;
+			StartOver(root.Path());
+			const std::string model = ImportFolder() + "/Kart/3D-modell";
+			ASSERT_EQ(sample::MakeProjectFolder(ImportFolder() + "/Kart", sample::PackageOptions()), "");
+			// Moves the files away (and links them back when linked).
+			const auto moveAway = [&] {
+				for (const char* file : group.files) {
+					const std::string place = model + "/" + file, away = outside / (std::to_string(linked) + fs::path(file).filename().string());
+					// The image, which a run copies, carries the secret; the outline is one of its own,
+					// whose frame shows when it is read; the others stay as they were.
+					const std::string kind = fs::path(file).extension().string();
+					testsupport::WriteFile(away, kind == ".json" ? "{\"coordinates\": [[[0, 0], [10, 0], [10, 5]]]}"
+					                                             : testsupport::ReadFile(place) + (kind == ".jpg" ? secret : ""));
+					fs::remove(fs::u8path(place));
+					if (linked) fs::create_symlink(fs::u8path(away), fs::u8path(place));
+				}
+			};
+			const When when = group.meshOnly && !linked ? BeforeScan : group.when;
+			if (when == BeforeScan) moveAway();
+			auto config = std::make_unique<terrain_import_ini>();
+			config->user_import_folder = GS::UniString(ImportFolder().c_str(), GS::CC_UTF8);
+			for (int c = 0; c < TerrainCategoryCount; ++c) config->include[c] = true;
+			config->include_customs_2d = config->include_customs_surroundings = true;
+			import_folder_scan scan;
+			scan.config = config.get();
+			scan.load();
+			ASSERT_EQ(scan.projects.size(), 1u);
+			scan.projects[0].chosen = true;
+			ASSERT_TRUE(scan.filter_user_selection());
+			Importer importer(GetImportOptions(&scan));
+			std::vector<import_object*> objects;
+			for (import_object& o : scan.user_selection) objects.push_back(&o);
+			if (when == BeforeFrame) moveAway();
+			importer.PickOrigo(false, objects.data(), scan.user_selection_count());
+			if (when == AfterFrame) moveAway();
+			importer.MapInsert(objects.data(), scan.user_selection_count());
+			bool changed = false;
+			importer.ReadPlanGeoLocation(changed);
+			EXPECT_TRUE(Host().exceptions.empty()) << Host().exceptions.front();
+			// What was made, with what each element and part holds (the origin, say).
+			made[linked] = MeshesMade();
+			if (!group.meshOnly) {
+				made[linked] += WhatWasMade() + (importer.geolocation_valid ? "geolocation read\n" : "");
+				for (const import_object& o : scan.user_selection)
+					made[linked] += "frame " + std::to_string(o.min_x) + " " + std::to_string(o.min_y) + " " + std::to_string(o.size_x) +
+					                " " + std::to_string(o.size_y) + " " + std::to_string(o.min_z) + "\n";
+				for (const vhost::ElementRecord& e : Host().state.elements)
+					made[linked] += "element " + std::to_string(e.element.header.type.typeID) + " " + std::to_string(e.coords.size()) +
+					                " " + e.params + "\n";
+				for (const vhost::LibraryPartRecord& part : Host().library.parts)
+					for (const vhost::LibrarySectionRecord& section : part.sections) made[linked] += section.bytes;
+			}
+			std::set<std::string> noted;
+			for (const ProjectFiles::LeftOut& left : importer.GetOptions().files.Noted()) noted.insert(vhost::ToUtf8(left.path));
+			std::set<std::string> expected;
+			for (const char* file : group.files)
+				if (linked) expected.insert(std::string("Kart/3D-modell/") + file);
+			EXPECT_EQ(noted, expected);
+			EXPECT_FALSE(testsupport::AnyFileHolds(root.Path(), secret));
+		}
+		EXPECT_EQ(made[true], made[false]);
+		EXPECT_NE(made[true], "");
+	}
+}
+
 // Objects are placed relative to the current story: its level (3 m) is taken off their z.
 TEST_F(ImportCommand, ObjectsArePlacedRelativeToTheStoryLevel)
 {

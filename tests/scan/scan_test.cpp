@@ -102,6 +102,64 @@ TEST_F(ImportFolder, HekkWinsOverVegetasjonAndNamesKeepTheirLetters)
 	EXPECT_EQ(Selection(), (std::vector<std::pair<int, std::string>>{{6, "Kåre/3D-modell/3ds/Hekk.3ds"}}));
 }
 
+// A file whose path leads out of the project is absent to the scan and to the side-file
+// search, as a missing one is, and noted once; a link inside the project is followed.
+TEST_F(ImportFolder, FilesLeadingOutsideTheProjectAreAbsent)
+{
+	const std::string outside = RunRoot() + "/outside", model = Root() + "/p/3D-modell";
+	const std::string image = "Ortofoto/Orto_SCALE_1000_X400000MM_Y300000MM.jpg";
+	Make({"p/3D-modell/3ds/Terreng.3ds", "p/3D-modell/3ds/Vegetasjon.3ds", "p/3D-modell/Kopi/modell.skp", "p/3D-modell/Kopi/origo.txt"});
+	const struct {
+		std::string link, target;
+	} links[] = {
+		{"3ds/Veg.3ds", outside + "/Veg.3ds"},
+		{"3ds/Hekk.3ds", "../../../../../outside/Hekk.3ds"},
+		{"Basiskart/Alle data.dxf", outside + "/Alle data.dxf"},
+		{"Area.json", outside + "/Area.json"},
+		{image, outside + "/bilde.jpg"},
+		{"Vegetasjon/Vegetasjon.csv", outside + "/Vegetasjon.csv"},
+		{"Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp", "../Kopi/modell.skp"},
+		{"Lokalt nullpunkt.txt", "Kopi/origo.txt"},
+	};
+	for (const auto& l : links) {
+		testsupport::WriteFile(l.target[0] == '/' ? l.target : outside + "/Hekk.3ds", "outside");
+		std::filesystem::create_directories(std::filesystem::path(model + "/" + l.link).parent_path());
+		std::filesystem::create_symlink(l.target, model + "/" + l.link);
+	}
+	for (int c = 0; c < TerrainCategoryCount; ++c) config->include[c] = true;
+	config->include_customs_2d = config->include_customs_surroundings = true;
+	scan.load();
+	ASSERT_EQ(scan.projects.size(), 1u);
+	const import_project& p = scan.projects[0];
+	const bool present[] = {true, false, false, false, false, false, true};
+	for (int c = 0; c < TerrainCategoryCount; ++c) EXPECT_EQ(p.present[c], present[c]) << c;
+	EXPECT_FALSE(p.present_2d);
+	EXPECT_TRUE(p.present_surroundings);
+
+	Choose(0);
+	const std::vector<std::pair<int, std::string>> expected = {
+		{0, "p/3D-modell/3ds/Terreng.3ds"},
+		{6, "p/3D-modell/3ds/Vegetasjon.3ds"},
+		{101, "p/3D-modell/Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp"},
+	};
+	EXPECT_EQ(Selection(), expected);
+	const ImportOptions options = GetImportOptions(&scan);
+	EXPECT_TRUE(options.area_location.IsEmpty());
+	EXPECT_TRUE(options.images.IsEmpty());
+	EXPECT_TRUE(options.vegetation_location.IsEmpty());
+	EXPECT_EQ(vhost::PathOf(options.origin_location), model + "/Lokalt nullpunkt.txt");
+	std::vector<std::string> noted;
+	for (const ProjectFiles::LeftOut& left : options.files.Noted()) {
+		noted.push_back(vhost::ToUtf8(left.path));
+		EXPECT_STREQ(left.why, "leads outside the project");
+	}
+	const std::vector<std::string> expectedNotes = {"p/3D-modell/3ds/Hekk.3ds", "p/3D-modell/3ds/Veg.3ds",
+	                                                "p/3D-modell/Basiskart/Alle data.dxf", "p/3D-modell/Area.json",
+	                                                "p/3D-modell/" + image, "p/3D-modell/Vegetasjon/Vegetasjon.csv"};
+	EXPECT_EQ(noted, expectedNotes);
+	EXPECT_TRUE(std::filesystem::is_symlink(model + "/3ds/Veg.3ds")); // the user's folder is never changed
+}
+
 TEST_F(ImportFolder, OnlyFileNotFoundTurnsHekkIntoVegetasjon)
 {
 	Make({"p/3D-modell/3ds/Vegetasjon.3ds"});

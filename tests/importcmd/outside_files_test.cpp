@@ -1,0 +1,212 @@
+// A package placed in the import folder by any road but Add ZIP keeps the links it holds: the
+// import reads a file only while its path stays inside the project, and names the others.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "Helpers/OutsideLinks.hpp"
+#include "TestSupport.hpp"
+#include "sample/SamplePackage.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each hop of a path is judged from where the hops before it led: a project or import folder
+// reached through a link is no reason to refuse, a linked folder inside the project that leads
+// elsewhere is, and so is a chain that leaves the project and comes back.
+TEST(JudgePathUnder, EachHopOfThePathStaysInsideTheProject)
+{
+	testsupport::TempDir dir;
+	const std::string real = dir / "real/Kart", outside = dir / "outside";
+	testsupport::WriteFile(real + "/3D-modell/3ds/Veg.3ds", "inside");
+	testsupport::WriteFile(outside + "/3ds/Veg.3ds", "outside");
+	fs::create_symlink(real + "/3D-modell/3ds/Veg.3ds", outside + "/back.3ds");
+	fs::create_symlink(dir / "real", dir / "import");                  // the import folder is a link
+	fs::create_symlink(real, dir / "real/Lenke");                       // the project folder is a link
+	fs::create_symlink(outside + "/3ds", real + "/3D-modell/Ute");      // a linked folder leading out
+	fs::create_symlink("3ds", real + "/3D-modell/Inne");                // a linked folder inside
+	fs::create_symlink(outside + "/back.3ds", real + "/3D-modell/3ds/Ring.3ds");
+	fs::create_symlink("nowhere.3ds", real + "/3D-modell/3ds/Dangling.3ds");
+	const struct {
+		std::string root, rel;
+		PathVerdict verdict;
+	} cases[] = {
+		{real, "3D-modell/3ds/Veg.3ds", PathVerdict::Inside},
+		{dir / "import/Kart", "3D-modell/3ds/Veg.3ds", PathVerdict::Inside},
+		{dir / "import/Lenke", "3D-modell/3ds/Veg.3ds", PathVerdict::Inside},
+		{real, "3D-modell/Inne/Veg.3ds", PathVerdict::Inside},
+		{real, "3D-modell/Ute/Veg.3ds", PathVerdict::Outside},
+		{real, "3D-modell/3ds/Ring.3ds", PathVerdict::Outside},
+		{real, "3D-modell/3ds/Dangling.3ds", PathVerdict::Outside},
+		{real, "3D-modell/3ds/../../../outside/3ds/Veg.3ds", PathVerdict::Outside},
+		{real, "3D-modell/3ds/Missing.3ds", PathVerdict::Missing},
+		{real, "3D-modell/Nothing/Veg.3ds", PathVerdict::Missing},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.root + " " + c.rel);
+		EXPECT_EQ(JudgePathUnder(c.root + "/" + c.rel, c.root), c.verdict);
+	}
+	EXPECT_EQ(JudgePathUnder(outside + "/3ds/Veg.3ds", real), PathVerdict::Outside);
+	EXPECT_EQ(JudgePathUnder(real + "2/3D-modell/3ds/Veg.3ds", real), PathVerdict::Outside);
+}
+
+// A hop that cannot be examined (a folder this user may not search) is never taken for inside:
+// the check fails closed.
+TEST(JudgePathUnder, AHopThatCannotBeExaminedIsUnchecked)
+{
+	testsupport::TempDir dir;
+	const std::string project = dir / "Kart";
+	testsupport::WriteFile(project + "/3D-modell/3ds/Veg.3ds", "inside");
+	testsupport::GiveToUnprivilegedUser(dir.Path());
+	fs::permissions(project + "/3D-modell/3ds", fs::perms::none);
+	const std::string answer = testsupport::AsUnprivilegedUser([&] {
+		const PathVerdict verdict = JudgePathUnder(project + "/3D-modell/3ds/Veg.3ds", project);
+		return verdict == PathVerdict::Unchecked ? std::string("unchecked") : std::to_string(static_cast<int>(verdict));
+	});
+	fs::permissions(project + "/3D-modell/3ds", fs::perms::owner_all);
+	EXPECT_EQ(answer, "unchecked");
+}
+
+const char* const kImage = "3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg";
+const char* const kBaseMap = "3D-modell/Basiskart/Alle data.dxf";
+const char* const kTreeList = "3D-modell/Vegetasjon/Vegetasjon.csv";
+const char* const kRoadLayer = "3D-modell/3ds/Veg.3ds";
+
+// What one run of velmora-host gave.
+struct HostRun {
+	int status = -1;
+	std::string summary, errors;
+};
+
+HostRun Import(const std::string& dir, const std::string& home, const std::string& package)
+{
+	const std::string line = testsupport::BuildProgram("velmora-host") + " --home '" + home + "' --out '" + home + "-out' import '" +
+	                         package + "' >'" + dir + "/stdout.txt' 2>'" + dir + "/stderr.txt'";
+	const int status = std::system(line.c_str());
+	HostRun run;
+	run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	run.summary = testsupport::ReadFile(dir + "/stdout.txt");
+	run.errors = testsupport::ReadFile(dir + "/stderr.txt");
+	return run;
+}
+
+// The summary without the time taken and the alert count: what the import made.
+std::string Made(const std::string& summary)
+{
+	std::string made;
+	std::size_t at = summary.find('\n');
+	for (std::size_t next; at != std::string::npos && at + 1 < summary.size(); at = next) {
+		next = summary.find('\n', at + 1);
+		const std::string line = summary.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+		if (line.find("alerts:") == std::string::npos) made += line + "\n";
+	}
+	return made;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+	std::size_t n = 0;
+	for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+	return n;
+}
+
+// Links to files outside the run root, for the ortho image, the base map, the tree list and a
+// 3DS layer (absolute, relative, a chain that leaves and comes back, a linked folder), in a
+// package placed in the import folder directly and in one `velmora-host import` copies from
+// elsewhere: the import makes what it makes without the file, the outside bytes reach neither
+// the run root nor --out, one report names the file, and the link stays where the user put it.
+// A link that stays inside the project is imported as the file itself.
+TEST(ImportOutsideFiles, AFileLeadingOutsideTheProjectIsAbsentOnEveryRoad)
+{
+	const std::string secret = "\xFF\xD9 the user's own bytes, never to travel with a project";
+	// Each case turns the package folder `p` into its linked form; `outside` lies beside the
+	// run roots. A package lies as deep below the test's folder on both roads, so that a
+	// relative link reaches the same place from either (six folders below it).
+	const struct {
+		const char* what;
+		const char* entry;       // replaced by a link; the reference run lacks it (or keeps it, inside)
+		const char* named;       // the file the report names; null: a link inside, no report
+		bool secretBytes;        // the outside file holds the original's bytes and the secret
+		std::function<void(const std::string& p, const std::string& outside, const std::string& final)> link;
+	} cases[] = {
+		{"absolute link to an outside image", kImage, kImage, true,
+		 [](const std::string& p, const std::string& outside, const std::string&) {
+			 fs::create_symlink(outside + "/ortho.jpg", p + "/" + kImage);
+		 }},
+		{"relative link climbing out to a base map", kBaseMap, kBaseMap, true,
+		 [](const std::string& p, const std::string&, const std::string&) {
+			 fs::create_symlink("../../../../../../../../outside/base.dxf", p + "/" + kBaseMap);
+		 }},
+		{"tree list through a chain that leaves and comes back", kTreeList, kTreeList, false,
+		 [](const std::string& p, const std::string& outside, const std::string& final) {
+			 fs::copy_file(outside + "/trees.csv", p + "/3D-modell/Vegetasjon/kopi.csv");
+			 fs::create_symlink(final + "/3D-modell/Vegetasjon/kopi.csv", outside + "/hop.csv");
+			 fs::create_symlink(outside + "/hop.csv", p + "/" + kTreeList);
+		 }},
+		{"road layer through a linked folder inside the project", kRoadLayer, kRoadLayer, true,
+		 [](const std::string& p, const std::string& outside, const std::string&) {
+			 fs::create_symlink(outside, p + "/3D-modell/Lenke");
+			 fs::create_symlink("../Lenke/road.3ds", p + "/" + kRoadLayer);
+		 }},
+		{"image folder that is a link leading out", "3D-modell/Ortofoto", kImage, true,
+		 [](const std::string& p, const std::string& outside, const std::string&) {
+			 fs::create_directories(outside + "/Ortofoto");
+			 fs::copy_file(outside + "/ortho.jpg", outside + "/Ortofoto/" + fs::path(kImage).filename().string());
+			 fs::create_symlink(outside + "/Ortofoto", p + "/3D-modell/Ortofoto");
+		 }},
+		{"image linked inside the project", kImage, nullptr, false,
+		 [](const std::string& p, const std::string&, const std::string&) {
+			 fs::create_directories(p + "/3D-modell/Kopi");
+			 fs::rename(p + "/3D-modell/Kopi-kilde.jpg", p + "/3D-modell/Kopi/bilde.jpg");
+			 fs::create_symlink("../Kopi/bilde.jpg", p + "/" + kImage);
+		 }},
+	};
+	for (const bool fromElsewhere : {false, true}) {
+		for (const auto& c : cases) {
+			SCOPED_TRACE(std::string(c.what) + (fromElsewhere ? ", copied from elsewhere" : ", placed in the import folder"));
+			testsupport::TempDir dir;
+			const std::string outside = dir / "outside";
+			std::string made[2];
+			for (const bool linked : {false, true}) {
+				const std::string home = dir / (linked ? "a/b/linked" : "a/b/reference");
+				const std::string final = home + "/Documents/Velmora/Kart";
+				const std::string package = fromElsewhere ? dir / (linked ? "p/q/r/s/linked/Kart" : "p/q/r/s/reference/Kart") : final;
+				ASSERT_EQ(sample::MakeProjectFolder(package, sample::PackageOptions()), "");
+				// The outside files: the package's own, the image and base map with the secret.
+				if (!fs::exists(outside)) {
+					fs::create_directories(outside);
+					testsupport::WriteFile(outside + "/ortho.jpg", testsupport::ReadFile(package + "/" + kImage) + secret);
+					testsupport::WriteFile(outside + "/base.dxf", testsupport::ReadFile(package + "/" + kBaseMap) + "999\n" + secret + "\n");
+					testsupport::WriteFile(outside + "/trees.csv", testsupport::ReadFile(package + "/" + kTreeList));
+					testsupport::WriteFile(outside + "/road.3ds", testsupport::ReadFile(package + "/" + kRoadLayer) + secret);
+				}
+				if (c.named == nullptr) fs::copy_file(package + "/" + kImage, package + "/3D-modell/Kopi-kilde.jpg");
+				if (linked || c.named != nullptr) fs::remove_all(package + "/" + c.entry);
+				if (linked) c.link(package, outside, final);
+				const HostRun run = Import(dir.Path(), home, package);
+				ASSERT_EQ(run.status, 0) << run.errors;
+				made[linked] = Made(run.summary);
+				if (!linked) continue;
+				const std::string told = "Kart/" + std::string(c.named ? c.named : "") + " leads outside the project; it was not read.";
+				EXPECT_EQ(Count(run.errors, " leads outside the project"), c.named ? 1u : 0u) << run.errors;
+				if (c.named) {
+					EXPECT_EQ(Count(run.errors, told), 1u) << run.errors;
+				}
+				if (c.secretBytes) {
+					EXPECT_FALSE(testsupport::AnyFileHolds(home, secret));
+					EXPECT_FALSE(testsupport::AnyFileHolds(home + "-out", secret));
+				}
+				EXPECT_TRUE(fs::is_symlink(fs::symlink_status(final + "/" + c.entry)));
+			}
+			EXPECT_EQ(made[true], made[false]);
+			EXPECT_NE(made[true].find("elements:"), std::string::npos) << made[true];
+		}
+	}
+}
+
+} // namespace
