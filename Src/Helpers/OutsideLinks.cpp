@@ -54,6 +54,13 @@ std::string Resolved(const std::string& path)
 	return result;
 }
 
+// Whether path, resolved, is root or lies under it.
+bool Inside(const std::string& path, const std::string& root)
+{
+	if (path.compare(0, root.size(), root) != 0) return false;
+	return path.size() == root.size() || path[root.size()] == '/' || root == "/";
+}
+
 // Links followed at most in one chain, as the system's own bound.
 constexpr int kMaxHops = 40;
 
@@ -252,7 +259,7 @@ PathVerdict JudgePathUnder(const std::string& path, const std::string& root)
 			reached = next;
 			continue;
 		}
-		if (!ChainStaysInside(next, top)) return PathVerdict::Outside;
+		if (!ChainStaysInside(next, top, LinkRoot::Stays)) return PathVerdict::Outside;
 		reached = Resolved(next);
 		if (reached.empty() || !Inside(reached, top)) return PathVerdict::Outside;
 	}
