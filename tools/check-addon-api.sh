@@ -2,7 +2,8 @@
 # The add-on (Src/, support_library/) must build against the real host: it includes only the
 # host's own headers (host/include/, never host/include/vhost/ or host/src/) and names none of
 # the stand-in's conveniences. Those live in host/include/vhost/, and the host headers the
-# add-on sees must not declare them. Every host name it uses is in tools/addon-host-names.txt.
+# add-on sees must not declare them. Every host name it uses is in tools/addon-host-names.txt
+# (or, an unresolved use that is not the host's, in tools/addon-other-names.txt).
 #   tools/check-addon-api.sh [ROOT [COMPILE_COMMANDS]]   (default: ROOT/build/compile_commands.json)
 # Prints each violation; exit 1 when there is one.
 set -uo pipefail
@@ -34,7 +35,7 @@ declared='namespace vhost|\b(Utf8ToUtf16|Utf16ToUtf8|IsValidUtf8|Std|Units|ToUtf
 if grep -nE "$declared" host/include/*.h host/include/*.hpp; then
 	echo "a host header declares one of the stand-in's conveniences; move it to host/include/vhost/"; failed=1
 fi
-# Every host name the add-on uses is in the reviewed list, by its qualified name, so that a call,
+# Every host name the add-on uses is in the reviewed lists, by its qualified name, so that a call,
 # type, constant or field only the stand-in has cannot slip in unseen. The compiler reads each of
 # the add-on's units with the build's flags: a unit it cannot read fails the check.
 if [ ! -f "$commands" ]; then

@@ -63,11 +63,6 @@ constexpr int kSurroundings = 101;
 constexpr GSErrCode kFileNotFound = static_cast<GSErrCode>(0x81010100);
 constexpr const char* kPartFileExtension = ".gsm";   // the host keeps a part in "<name>.gsm"
 
-void KeepFirst(GSErrCode& result, GSErrCode err)
-{
-	if (result == NoError) result = err;
-}
-
 void SetPartName(API_LibPart& part, const GS::UniString& name)
 {
 	const USize n = std::min<USize>(name.GetLength(), API_UniLongNameLen - 1);
@@ -241,7 +236,7 @@ GSErrCode PlaceObjectElements(const GS::Array<ObjectGenerationInfo>& objects, co
 		const char* message = nullptr;
 		const GSErrCode err = PlaceOne(record, base, made, message);
 		if (err != NoError) {
-			KeepFirst(result, err);
+			if (result == NoError) result = err;
 			++failures[FailureKey(message, err, PartName(record.libPart))];
 			continue;
 		}
@@ -296,7 +291,7 @@ GSErrCode CutTerrainMesh(const RunElements& elements)
 			if (tool == APINULLGuid) continue;
 			const GSErrCode err = ACAPI_Element_SolidLink_Create(piece, tool, APISolid_SubstUp, 0);
 			if (err == NoError) continue;
-			KeepFirst(result, err);
+			result = err;
 			WriteReport_Alert("ACAPI_Element_SolidLink_Create *%d:%s:%s*", err, GetGSErrName(err), GetGSErrDetail(err));
 		}
 	}
@@ -364,14 +359,15 @@ void CollectObjects(Importer& importer, import_object** objects, unsigned int co
 }
 
 // The second pass, in list order: surroundings model and the included 2D base map, each only
-// while its path stays inside the project.
+// while its path stays inside the project. Each surroundings import's code goes into result;
+// the 2D drawing's does not.
 void PlaceSecondPass(import_object** objects, unsigned int count, const ProjectFiles& files, GSErrCode& result)
 {
 	for (unsigned int i = 0; i < count; ++i) {
 		const import_object& object = *objects[i];
 		const int type = static_cast<int>(object.type);
 		if ((type == kSurroundings || type == kDrawing) && !files.Admit(object.location)) continue;
-		if (type == kSurroundings) KeepFirst(result, ReadOneFile(object.location, [&] { return ImportSurroundingModel(object); }));
+		if (type == kSurroundings) result = ReadOneFile(object.location, [&] { return ImportSurroundingModel(object); });
 		if (type == kDrawing && object.include)
 			ReadOneFile(object.location, [&] { Importer::Place2DElements(object.location, kivel::CreateAttributeIndex(object.layer)); });
 	}
@@ -406,33 +402,35 @@ GSErrCode Importer::MapInsert(import_object** objects, unsigned int count)
 	CollectObjects(*this, objects, count, surfaceIndex, jobs[0], records);
 	base.storyLevel = CurrentStoryLevel();
 
-	GSErrCode result = NoError;
+	// The run answers the last of its object placement, terrain, surroundings and cutting
+	// steps that ran; every failure is reported where it happens.
 	RunElements elements;
-	// A failed element must not roll back the ones placed: the step itself always succeeds.
-	KeepFirst(result, RunImportStep("Placing VELMORA elements", OnThrow::Keep, [&]() -> GSErrCode {
-		KeepFirst(result, PlaceObjectElements(records, base, elements));
+	// A failed element must not roll back the ones placed: the step itself answers 0.
+	GSErrCode result = RunImportStep("Placing VELMORA elements", OnThrow::Keep, [&]() -> GSErrCode {
+		(void)PlaceObjectElements(records, base, elements);
 		return NoError;
-	}));
+	});
 	// An empty list was not read: handing it back would drop every library of the project.
 	if (!libraries.IsEmpty()) kivel::LibraryManager::SetLibraries(libraries);
 
 	for (const MeshGenerationInfo& job : jobs) {
 		if (!job.active || job.terrain == nullptr) continue;
 		const GS::Array<API_Coord> polygon = ReadOutline(options.files.Admitted(options.area_location));
-		const GSErrCode err = RunImportStep("Placing VELMORA mesh elements", OnThrow::RollBack,
-		                                    [&] { return PlaceTerrainMesh(job, base, polygon, *this, elements); });
-		if (err != NoError) WriteReport_Alert("Error creating mesh: Terrain");
-		KeepFirst(result, err);
+		result = RunImportStep("Placing VELMORA mesh elements", OnThrow::RollBack,
+		                       [&] { return PlaceTerrainMesh(job, base, polygon, *this, elements); });
+		if (result != NoError) WriteReport_Alert("Error creating mesh: Terrain");
 	}
 
 	PlaceSecondPass(objects, count, options.files, result);
 
 	if (!elements.terrain.empty() && (elements.road != APINULLGuid || elements.water != APINULLGuid)) {
-		// A failed cut is kept in the result; the cuts that worked stay.
-		KeepFirst(result, RunImportStep("Cutting VELMORA mesh elements", OnThrow::RollBack, [&]() -> GSErrCode {
-			KeepFirst(result, CutTerrainMesh(elements));
+		// A failed cut is answered, but the step succeeds: the cuts that worked stay.
+		GSErrCode cut = NoError;
+		result = RunImportStep("Cutting VELMORA mesh elements", OnThrow::RollBack, [&]() -> GSErrCode {
+			cut = CutTerrainMesh(elements);
 			return NoError;
-		}));
+		});
+		if (result == NoError) result = cut;
 	}
 	return result;
 }

@@ -70,7 +70,7 @@ GSErrCode PlaceTerrainMesh(const MeshGenerationInfo& job, const PlacementBase& b
                            const Importer& importer, RunElements& elements);
 
 // Cuts every terrain piece by the road and by the water element ('SSUU' solid links). Each
-// failed link is reported and the first failure's code answered; the links made stay.
+// failed link is reported and the last failure's code answered, else 0; the links made stay.
 GSErrCode CutTerrainMesh(const RunElements& elements);
 
 #endif

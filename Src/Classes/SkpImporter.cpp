@@ -125,7 +125,7 @@ GSErrCode ImportSurroundingModel(const import_object& object)
 		if (std::binary_search(before.begin(), before.end(), KeyOf(guid))) continue;
 		const GSErrCode err = importer.SetAttributes(guid, object.pen, kivel::CreateAttributeIndex(object.layer));
 		if (err != NoError) ReportFailure("SkpImporter::SetAttributes", err);
-		return err;
+		break;
 	}
 	return NoError;
 }

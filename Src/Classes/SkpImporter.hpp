@@ -38,7 +38,8 @@ private:
 // The surroundings import of one import object (kind 101) in the import run: shows the
 // add-on's message (string list 132, 133 for a Norwegian host), imports the object's file
 // and gives the first object element that appeared the object's pen and layer. A failed
-// import or change is reported with its code; answers the first failing code, else 0.
+// import or change is reported with its code; answers the import's code (a failed change
+// is only reported).
 GSErrCode ImportSurroundingModel(const import_object& object);
 
 #endif

@@ -50,9 +50,11 @@ public:
 	// something thrown while one file is read (out of memory for a huge one) fails that file
 	// alone, and inside an undoable step it is that step's failure (ImportStep.hpp). Each file is
 	// judged again just before it is read or handed on (options.files): one whose path now
-	// leads outside the project is left out as if missing. Answers
-	// the first failing code of the object placement, terrain, surroundings and cutting
-	// steps, else 0. (MapInsert.cpp)
+	// leads outside the project is left out as if missing. Answers the code of the last of
+	// these that ran: the object placement step (0 unless the step itself failed, whatever its
+	// elements did), the terrain step, each surroundings import (its import's code), the
+	// cutting step (its last failed cut's code, else 0); a failure before a later step that
+	// succeeded is not answered. (MapInsert.cpp)
 	GSErrCode MapInsert(import_object** objects, unsigned int count);
 
 	// Draws the DXF base map `file` as 2D elements (lines, polylines, arcs, circles, texts on

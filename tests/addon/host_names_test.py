@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The host-name check (tools/check-addon-api.sh) on a copy of one add-on unit, ImporterOrtho.cpp
-with the add-on headers it includes, the host's headers and the check itself. Each case plants a
-change in the copy and states whether the check passes, and what it names when it fails.
+with the add-on headers it includes, the host's headers, the check itself and its two lists. Each
+case plants a change in the copy and states whether the check passes, and what it names when it
+fails.
 
   host_names_test.py SOURCE_DIR COMPILE_COMMANDS
 """
@@ -20,6 +21,15 @@ CREATE_CALL = '\tif (const GSErrCode err = IO::fileSystem.Create(to)) return err
 CREATE_MEMBER = ('host/include/FileSystem.hpp',
                  ('\tGSErrCode CreateFolder(', '\tGSErrCode Create(const Location& loc) const;\n\tGSErrCode CreateFolder('))
 
+UNWRITTEN_CREATE = (UNIT, (MOVE, '#if defined(_WIN32)\n' + CREATE_CALL + '#endif\n' + MOVE))
+HOST_LIST, OTHER_LIST = 'tools/addon-host-names.txt', 'tools/addon-other-names.txt'
+
+
+def listed(list_file, *fields):
+    """An edit adding a line to one of the check's lists, after its first line."""
+    return list_file, ('\n', '\n' + '\t'.join(fields) + '\n')
+
+
 # (case, {file: (text to find, text to put in its place)}, new files, exit status, texts the output holds)
 CASES = [
     ('the unit as it is', {}, {}, 0, []),
@@ -29,6 +39,36 @@ CASES = [
     ('the same call where this platform compiles nothing',
      dict([CREATE_MEMBER, (UNIT, (MOVE, '#if defined(_WIN32)\n' + CREATE_CALL + '#endif\n' + MOVE))]), {},
      1, [UNIT + ':', 'unresolved Create ']),
+    # An unresolved use is kept for the file that makes it, in one list or the other, not both.
+    ('an unresolved use the host list keeps for its file',
+     dict([CREATE_MEMBER, UNWRITTEN_CREATE, listed(HOST_LIST, 'Create', 'unresolved', 'FileSystem.hpp', UNIT)]), {},
+     0, []),
+    ('an unresolved use the host list keeps for another file',
+     dict([CREATE_MEMBER, UNWRITTEN_CREATE, listed(HOST_LIST, 'Create', 'unresolved', 'FileSystem.hpp', 'Src/Other.cpp')]),
+     {}, 1, [UNIT + ':', 'unresolved Create ']),
+    ('an unresolved use the list of other names keeps for its file',
+     dict([CREATE_MEMBER, UNWRITTEN_CREATE, listed(OTHER_LIST, UNIT, 'Create', 'a planted member of std::string')]), {},
+     0, []),
+    ('an unresolved use both lists keep',
+     {CREATE_MEMBER[0]: CREATE_MEMBER[1], UNIT: UNWRITTEN_CREATE[1],
+      HOST_LIST: listed(HOST_LIST, 'Create', 'unresolved', 'FileSystem.hpp', UNIT)[1],
+      OTHER_LIST: listed(OTHER_LIST, UNIT, 'Create', 'a planted member of std::string')[1]}, {},
+     1, [UNIT + ':', 'Create is in both ']),
+    ('a line of the list of other names that does not say what the name is',
+     dict([listed(OTHER_LIST, UNIT, 'Create')]), {}, 1, [OTHER_LIST + ':2: each line is the file, the name and what it is']),
+    # An "unresolved" line keeps no use the compiler resolves, even of that name in that file.
+    ('a resolved use and an unresolved line of its name',
+     dict([CREATE_MEMBER, (UNIT, (MOVE, CREATE_CALL + MOVE)),
+           listed(HOST_LIST, 'IO::FileSystem::Create', 'unresolved', 'FileSystem.hpp', UNIT)]), {},
+     1, [UNIT + ':', 'member function IO::FileSystem::Create (FileSystem.hpp)']),
+    # In a template the compiler tells the class of an object of a host class template's type.
+    ('a member only the stand-in declares, called in a template',
+     {'host/include/Array.hpp': ('\tUInt32 GetSize() const', '\tUInt32 PlantedSize() const { return 0; }\n\tUInt32 GetSize() const'),
+      UNIT: (MOVE, MOVE + '}\ntemplate <typename T>\nUInt32 Planted(const GS::Array<T>& a)\n{\n\treturn a.PlantedSize();\n')}, {},
+     1, [UNIT + ':', 'member function GS::Array::PlantedSize (Array.hpp)']),
+    # A name the host has only as a member, written alone where no build compiles it: the add-on's own.
+    ('a variable named like a host member only, where this platform compiles nothing',
+     {UNIT: (MOVE, '#if defined(_WIN32)\n\tconst int libInd = 0;\n#endif\n' + MOVE)}, {}, 0, []),
     ('a range the stand-in alone makes iterable',
      {'host/include/Location.hpp': ('\tvoid DeleteExtension();', '\tvoid DeleteExtension();\n'
                                     '\tconst char* begin() const;\n\tconst char* end() const;'),

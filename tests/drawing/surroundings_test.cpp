@@ -96,23 +96,26 @@ TEST_F(Surroundings, FailedImportsAreReportedWithTheirCode)
 	struct Case {
 		const char* what;
 		std::function<void()> arrange;
-		GSErrCode expected;
+		GSErrCode expected; // the code reported
+		GSErrCode answer;   // the import's: a failed change is only reported
 		const char* call = "SkpImporter::Import";
 		size_t objects = 0; // objects placed by the case
 	};
 	const Case cases[] = { // the add-on stays removed after its row
 		{"a good import, the change refused", [&] { Model(1); vhost::InjectFault("ACAPI_Element_Change", APIERR_NOACCESSRIGHT, "", 1); },
-			APIERR_NOACCESSRIGHT, "SkpImporter::SetAttributes", 1},
-		{"the add-on fails", [&] { Model(2, APIERR_CANCEL); }, APIERR_CANCEL},
-		{"the add-on is missing", [&] { Model(1); vhost::RemoveFakeAddon(SkpImporter::kDeveloperID, SkpImporter::kLocalID); }, APIERR_MODULNOTINSTALLED},
-		{"a parameter cannot be added", [&] { Model(1); vhost::InjectFault("ACAPI_AddOnAddOnCommunication_AddMDCLParameter", APIERR_MEMFULL, "", 1); }, APIERR_MEMFULL},
+			APIERR_NOACCESSRIGHT, NoError, "SkpImporter::SetAttributes", 1},
+		{"the add-on fails", [&] { Model(2, APIERR_CANCEL); }, APIERR_CANCEL, APIERR_CANCEL},
+		{"the add-on is missing", [&] { Model(1); vhost::RemoveFakeAddon(SkpImporter::kDeveloperID, SkpImporter::kLocalID); },
+			APIERR_MODULNOTINSTALLED, APIERR_MODULNOTINSTALLED},
+		{"a parameter cannot be added", [&] { Model(1); vhost::InjectFault("ACAPI_AddOnAddOnCommunication_AddMDCLParameter", APIERR_MEMFULL, "", 1); },
+			APIERR_MEMFULL, APIERR_MEMFULL},
 	};
 	for (const Case& c : cases) {
 		Host().reports.clear();
 		c.arrange();
 		const int handles = vhost::LiveHandles();
 		const size_t before = Objects().size();
-		EXPECT_EQ(ImportSurroundingModel(object), c.expected) << c.what;
+		EXPECT_EQ(ImportSurroundingModel(object), c.answer) << c.what;
 		EXPECT_EQ(vhost::LiveHandles(), handles) << c.what;
 		EXPECT_EQ(Objects().size(), before + c.objects) << c.what;
 		ASSERT_EQ(ReportTexts().size(), 2u) << c.what;

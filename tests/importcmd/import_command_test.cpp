@@ -784,34 +784,68 @@ TEST_F(ImportCommand, ALaterTerrainPieceThatFailsUndoesTheMeshStep)
 	for (const std::string& t : reports) EXPECT_EQ(t.find("ACAPI_Element_SolidLink_Create"), std::string::npos) << t;
 }
 
-// The run answers the first failing step's code: the surroundings model's 7, not the good
-// cut after it.
-TEST_F(ImportCommand, TheRunAnswersTheFirstFailingStep)
+// The run answers the last of its object placement, terrain, surroundings and cutting steps
+// that ran: the placement step answers 0 whatever its elements do, a surroundings import its
+// import's code, the cut its last failed link's code; a failed terrain leaves nothing to cut.
+TEST_F(ImportCommand, TheRunAnswersTheLastStepThatRan)
 {
-	Project("Kart", {0, 2});
-	const std::string folder = ImportFolder() + "/Kart/3D-modell";
-	const std::string model = folder + "/Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp";
-	testsupport::WriteFile(model, "");
-	ASSERT_TRUE(vhost::WriteModelFile(model, 1, 7));
-	std::vector<import_object> list(3);
-	const std::pair<ImportObjectType, std::string> files[] = {
-		{ImportTerrain, folder + "/3ds/Terreng.3ds"}, {ImportRoads, folder + "/3ds/Veg.3ds"}, {ImportSurroundings, model}};
-	std::vector<import_object*> objects;
-	for (std::size_t i = 0; i < list.size(); ++i) {
-		list[i].type = files[i].first;
-		list[i].location = testsupport::Loc(files[i].second);
-		list[i].include = true;
-		objects.push_back(&list[i]);
+	const GSErrCode refused = APIERR_NOACCESSRIGHT, full = APIERR_MEMFULL;
+	const auto fault = [](const char* call, GSErrCode code, const char* kind = "") { return vhost::Fault{call, code, kind, 1}; };
+	const vhost::Fault cut = fault("ACAPI_Element_SolidLink_Create", refused), cutFull = fault("ACAPI_Element_SolidLink_Create", full);
+	const vhost::Fault mesh = fault("ACAPI_Element_Create", full, "Mesh"), road = fault("ACAPI_Element_Create", refused, "Object");
+	const struct {
+		const char* what;
+		std::vector<int> layers;          // 3D layer kinds, first in the list
+		std::vector<GSErrCode> models;    // a surroundings model each, after them: its import's code
+		std::vector<vhost::Fault> faults; // each fires once, in this order
+		GSErrCode answer;
+		bool cutRan;
+	} cases[] = {
+		{"all steps succeed", {0, 2}, {NoError}, {}, NoError, true},
+		{"a failed element, nothing after", {2}, {}, {road}, NoError, false},
+		{"a failed terrain: no cut", {0, 2}, {}, {mesh}, full, false},
+		{"a failed terrain, then a good import", {0, 2}, {NoError}, {mesh}, NoError, false},
+		{"a failed import, then a good cut", {0, 2}, {7}, {}, NoError, true},
+		{"a failed import, nothing after", {0}, {7}, {}, 7, false},
+		{"a failed import, then a good one", {0}, {7, NoError}, {}, NoError, false},
+		{"a good import, then a failed one", {0}, {NoError, 7}, {}, 7, false},
+		{"a good import whose change fails", {0}, {NoError}, {fault("ACAPI_Element_Change", refused)}, NoError, false},
+		{"a failed import, then a failed cut", {0, 2}, {7}, {cut}, refused, true},
+		{"a failed road cut, then a good water cut", {0, 2, 5}, {}, {cut}, refused, true},
+		{"two failed cuts", {0, 2, 5}, {}, {cut, cutFull}, full, true},
+		{"a failed element, then a failed cut", {0, 2, 5}, {}, {road, cutFull}, full, true},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		testsupport::TempDir root;
+		StartOver(root.Path());
+		Project("Kart", c.layers);
+		const std::string folder = ImportFolder() + "/Kart/3D-modell";
+		std::vector<import_object> list(c.layers.size() + c.models.size());
+		for (std::size_t i = 0; i < list.size(); ++i) {
+			const bool layer = i < c.layers.size();
+			const std::string file = layer ? folder + "/3ds/" + kLayerFiles[c.layers[i]] : folder + "/Modell" + std::to_string(i) + ".skp";
+			if (!layer) {
+				ASSERT_TRUE(vhost::WriteModelFile(file, 1, c.models[i - c.layers.size()]));
+			}
+			list[i].type = layer ? ImportObjectType(c.layers[i]) : ImportSurroundings;
+			list[i].location = testsupport::Loc(file);
+			list[i].include = true;
+		}
+		std::vector<import_object*> objects;
+		for (import_object& o : list) objects.push_back(&o);
+		ImportOptions options;
+		options.area_location = testsupport::Loc(folder + "/Area.json");
+		options.name_prefix = "Kart";
+		Importer importer(options);
+		ASSERT_EQ(importer.PickOrigo(false, objects.data(), static_cast<unsigned int>(objects.size())), NoError);
+		vhost::Current().faults = c.faults;
+		EXPECT_EQ(importer.MapInsert(objects.data(), static_cast<unsigned int>(objects.size())), c.answer);
+		const std::vector<std::string> steps = UndoSteps();
+		EXPECT_EQ(std::count(steps.begin(), steps.end(), "Cutting VELMORA mesh elements"), c.cutRan ? 1 : 0);
+		for (const vhost::Fault& f : vhost::Current().faults) EXPECT_EQ(f.remaining, 0) << f.operation << " never failed";
+		EXPECT_TRUE(Host().exceptions.empty()) << Host().exceptions.front();
 	}
-	ImportOptions options;
-	options.area_location = testsupport::Loc(folder + "/Area.json");
-	options.name_prefix = "Kart";
-	Importer importer(options);
-	ASSERT_EQ(importer.PickOrigo(false, objects.data(), 3), NoError);
-	EXPECT_EQ(importer.MapInsert(objects.data(), 3), 7);
-	ASSERT_FALSE(vhost::Current().undo.empty());
-	EXPECT_EQ(vhost::Current().undo.back().name, "Cutting VELMORA mesh elements");
-	EXPECT_FALSE(vhost::Current().state.solidLinks.empty());
 }
 
 // What the run's mesh elements hold.
