@@ -481,7 +481,9 @@ public:
 		PrivateFolder::Failure failure;
 		const bool moved = PrivateFolder::MoveIfFree(Utf8Path(expansion_), Utf8Path(project), failure);
 		const bool removed = Remove();
-		if (!removed)
+		// A move that failed for another reason has its own alert, which tells of the removal too.
+		const bool moveAlert = !moved && failure.error != EEXIST;
+		if (!removed && !moveAlert)
 			WriteReport_Alert("Error point: VELMORA / MenuImportMap() / Add ZIP / the folder %s in which %s was expanded could not be removed.",
 			                  own_.ToString().ToCStr().Get(), zipName_);
 		if (moved) return true;

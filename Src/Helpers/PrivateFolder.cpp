@@ -108,10 +108,13 @@ std::string Make(const std::string& parent, Failure& failure, const NameSource& 
 
 bool MoveIfFree(const std::string& from, const std::string& to, Failure& failure)
 {
+	if (BeforeMove()) BeforeMove()();
 	const int error = MoveNoReplace(from, to);
 	return error == 0 || Fail(failure, "rename", error);
 }
 
 void SetFallbackMoveForTests(bool fallback) { Fallback() = fallback; }
+
+void SetBeforeMoveForTests(std::function<void()> call) { BeforeMove() = std::move(call); }
 
 } // namespace PrivateFolder

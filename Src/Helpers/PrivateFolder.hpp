@@ -33,6 +33,9 @@ bool MoveIfFree(const std::string& from, const std::string& to, Failure& failure
 // answering EINVAL or ENOSYS to the move that does): by a plain rename over a folder of its own.
 void SetFallbackMoveForTests(bool fallback);
 
+// Test seam: called in MoveIfFree just before the move (null: nothing is).
+void SetBeforeMoveForTests(std::function<void()> call);
+
 } // namespace PrivateFolder
 
 #endif

@@ -18,7 +18,29 @@ void FlushStandardOutput()
 	std::fflush(stdout);
 }
 
+// Opens /dev/null at descriptor fd when it is closed; answers whether it was.
+bool FillIfClosed(int fd)
+{
+	if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
+	// The lowest free number is fd itself: those below it are open or were just filled.
+	const int null = ::open("/dev/null", O_RDWR);
+	if (null >= 0 && null != fd) {
+		::dup2(null, fd);
+		::close(null);
+	}
+	return true;
+}
+
 } // namespace
+
+StandardStreams OpenClosedStandardStreams()
+{
+	StandardStreams streams;
+	streams.inClosed = FillIfClosed(STDIN_FILENO);
+	streams.outClosed = FillIfClosed(STDOUT_FILENO);
+	streams.errClosed = FillIfClosed(STDERR_FILENO);
+	return streams;
+}
 
 AddonOutput::~AddonOutput()
 {

@@ -7,6 +7,16 @@
 
 namespace cli {
 
+// Which of the standard descriptors 0-2 were closed when the program started.
+struct StandardStreams {
+	bool inClosed = false, outClosed = false, errClosed = false;
+};
+
+// Opens /dev/null at each standard descriptor that is closed, so that no file the run opens
+// takes its number (the add-on's log would take standard output's and get what is meant for
+// it), and answers which were closed.
+StandardStreams OpenClosedStandardStreams();
+
 class AddonOutput {
 public:
 	AddonOutput() = default;

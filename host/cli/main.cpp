@@ -1,4 +1,5 @@
 // velmora-host: loads the add-on module, runs its commands, writes the project out.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "vhost/Project.hpp"
 #include "vhost/Script.hpp"
 #include "vhost/StagedOutput.hpp"
+#include "vhost/Text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +98,11 @@ std::string ParseArgs(int argc, char** argv, Options& o)
 		} else if (a == "import") {
 			std::string path;
 			if (!value(path)) return "import needs a package folder or a .zip";
+			// The add-on takes a path as text: bytes that are no UTF-8 could never reach it.
 			std::error_code ec;
+			const std::string whole = fs::absolute(fs::u8path(path), ec).native();
+			if (!vhost::IsValidUtf8(whole.data(), static_cast<USize>(whole.size())))
+				return "import: '" + vhost::ShownUtf8(whole) + "' is not valid UTF-8: the add-on takes paths as text";
 			const fs::file_status st = fs::status(fs::u8path(path), ec);
 			if (!fs::is_directory(st) && !(fs::is_regular_file(st) && IsZip(fs::u8path(path))))
 				return "import: '" + path + "' is neither a package folder nor a .zip";
@@ -114,19 +120,21 @@ const Int16 kImportMenu = 32502;
 // The folder of a map package that holds what the import reads.
 const char* const kModelFolder = "3D-modell";
 // The import command's dialogs (international ids) and its icon of a present, unticked layer.
-const int kProjectDialog = 32501, kColoursDialog = 32508, kGeolocationDialog = 32510;
+const int kProjectDialog = 32501, kColoursDialog = 32508, kExistsDialog = 32509, kGeolocationDialog = 32510;
 const int kUntickedIcon = 32729;
 
 // The Norwegian menus and dialogs are the international ones plus 20.
 int LanguageOffset() { return vhost::Current().languageCode == "NOR" ? 20 : 0; }
 
-// A text as the UI script quotes it.
+// A text as the UI script quotes it: any name, a newline or a tab in it too.
 std::string Quoted(const std::string& text)
 {
 	std::string q = "\"";
 	for (const char c : text) {
-		if (c == '"' || c == '\\') q += '\\';
-		q += c;
+		if (c == '\n') q += "\\n";
+		else if (c == '\t') q += "\\t";
+		else if (c == '"' || c == '\\') q += {'\\', c};
+		else q += c;
 	}
 	return q + "\"";
 }
@@ -159,65 +167,100 @@ fs::path ImportFolder()
 	return folder.empty() ? fs::u8path(vhost::DocumentsFolder()) / "Velmora" : fs::u8path(folder);
 }
 
+// The files the import command's project list shows under the map data folder: the seven
+// layers (the hedges also as "Vegetasjon.3ds"), the 2D base map and the surroundings model.
+// Side files alone give the list nothing to import.
+const char* const kListedFiles[] = {
+	"3ds/Terreng.3ds", "3ds/Bygning.3ds", "3ds/Veg.3ds", "3ds/Gjerder.3ds", "3ds/Objekter.3ds", "3ds/Vann.3ds",
+	"3ds/Hekk.3ds", "3ds/Vegetasjon.3ds", "Basiskart/Alle data.dxf", "Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp",
+};
+
 // Why the project folder holds nothing the import reads (the command then ends without a
 // word), or an empty text.
 std::string NothingToImport(const fs::path& project, const std::string& package)
 {
 	std::error_code ec;
-	if (fs::is_directory(project / kModelFolder, ec)) return "";
-	return "import: " + package + " holds nothing to import (no " + std::string(kModelFolder) + " folder)";
+	const fs::path model = project / kModelFolder;
+	if (!fs::is_directory(model, ec))
+		return "import: " + package + " holds nothing to import (no " + std::string(kModelFolder) + " folder)";
+	for (const char* file : kListedFiles)
+		if (fs::is_regular_file(model / fs::u8path(file), ec)) return "";
+	return "import: " + package + " holds nothing to import (its " + std::string(kModelFolder) +
+	       " folder holds no layer, base map or surroundings model)";
 }
 
-// Readies the package for the import command and answers the UI script of its default
-// answers, or an empty text with `error` set; `name` becomes the project's name. A folder is
-// copied into the import folder (unless it lies there already); a ZIP is added through the
-// command's own Add ZIP. The project is then picked by the name its row shows, as a person
-// picks it from the list.
-std::string PrepareImport(const std::string& package, std::string& name, std::string& error)
+// The package as the system finds it, named as a shell writes it: "DIR/", "DIR/." and
+// "./DIR" are DIR itself; a last ".." is resolved as the system resolves it, through links.
+fs::path PackagePath(const std::string& package)
 {
 	std::error_code ec;
-	const fs::path source = fs::absolute(fs::u8path(package), ec);
+	fs::path path = fs::absolute(fs::u8path(package), ec);
+	while (path.has_relative_path() && (path.filename().empty() || path.filename() == ".")) path = path.parent_path();
+	if (path.filename() == "..") {
+		const fs::path real = fs::canonical(path, ec);
+		if (!ec) path = real;
+	}
+	return path;
+}
+
+// An import made ready: the project's name, the UI script of its default answers, and the
+// copy of a folder this run made in the import folder (empty: none).
+struct ImportPlan {
+	std::string name;
+	std::string script;
+	fs::path copy;
+};
+
+// Readies the package for the import command; false with `error` set. A folder is copied
+// into the import folder (unless it lies there already); a ZIP is added through the command's
+// own Add ZIP. The project is then picked by the name its row shows, as a person picks it
+// from the list.
+bool PrepareImport(const std::string& package, ImportPlan& plan, std::string& error)
+{
+	std::error_code ec;
+	const fs::path source = PackagePath(package);
 	const fs::file_status status = fs::status(source, ec);
 	const fs::path importFolder = ImportFolder();
 	const bool zip = fs::is_regular_file(status) && IsZip(source);
 	if (!zip && !fs::is_directory(status)) {
 		error = "import: " + package + " is neither a package folder nor a .zip";
-		return "";
+		return false;
 	}
-	if (!zip && !(error = NothingToImport(source, package)).empty()) return "";
-	name = (zip ? source.stem() : source.filename()).u8string();
-	if (name.empty() || name == "." || name == "..") {
+	if (!zip && !(error = NothingToImport(source, package)).empty()) return false;
+	plan.name = (zip ? source.stem() : source.filename()).u8string();
+	if (plan.name.empty() || plan.name == "." || plan.name == "..") {
 		error = "import: " + package + " gives no project name";
-		return "";
+		return false;
 	}
 	fs::create_directories(importFolder, ec);
 	const int offset = LanguageOffset();
 	const std::string projects = "dialog " + std::to_string(kProjectDialog + offset) + "\n";
-	std::string script = projects;
+	plan.script = projects;
 	if (zip) {
-		script += "click 16\nfile " + Quoted(source.u8string()) + "\n" + projects;
+		plan.script += "click 16\nfile " + Quoted(source.u8string()) + "\n" + projects;
 	} else {
-		const fs::path target = importFolder / fs::u8path(name);
+		const fs::path target = importFolder / fs::u8path(plan.name);
 		if (!fs::equivalent(source, target, ec)) {
 			if (fs::exists(fs::symlink_status(target, ec))) {
 				error = "import: " + target.u8string() + " exists already";
-				return "";
+				return false;
 			}
+			plan.copy = target;
 			// Links stay links, as in a copy made by hand: the add-on judges where they lead.
 			fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
 			if (ec) {
 				error = "import: cannot copy " + package + " to " + target.u8string() + ": " + ec.message();
-				return "";
+				return false;
 			}
 		}
 	}
 	// Select the row, then tick every layer the project has that the settings leave unticked
 	// (columns 2-10: the seven layers, the 2D base map, the surroundings model).
-	const std::string cell = "listpick 15 " + Quoted(name) + " ";
-	script += cell + "1\n";
-	for (int column = 2; column <= 10; ++column) script += cell + std::to_string(column) + " " + std::to_string(kUntickedIcon) + "\n";
-	script += "click 1\ndialog " + std::to_string(kColoursDialog + offset) + "\nclick 1\n";
-	return script;
+	const std::string cell = "listpick 15 " + Quoted(plan.name) + " ";
+	plan.script += cell + "1\n";
+	for (int column = 2; column <= 10; ++column) plan.script += cell + std::to_string(column) + " " + std::to_string(kUntickedIcon) + "\n";
+	plan.script += "click 1\ndialog " + std::to_string(kColoursDialog + offset) + "\nclick 1\n";
+	return true;
 }
 
 // The answer to the question the command asks only when the project's geolocation exists.
@@ -248,67 +291,95 @@ void NameImportErrors(std::size_t from, const std::string& package)
 }
 
 // Writes `text` to standard output and flushes it; answers false after telling on standard
-// error that `what` could not be written.
-bool WriteStandardOutput(const std::string& text, const char* what)
+// error that `what` could not be written (also when standard output was closed at start).
+bool WriteStandardOutput(const std::string& text, const char* what, bool closed)
 {
+	if (closed) {
+		std::fprintf(stderr, "velmora-host: cannot write %s to standard output: it is closed\n", what);
+		return false;
+	}
 	if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
 	std::fprintf(stderr, "velmora-host: cannot write %s to standard output: %s\n", what, std::strerror(errno));
 	std::clearerr(stdout); // told once
 	return false;
 }
 
-// Runs one command, the add-on's standard output going to `output`; an import ends with its
-// summary on standard output. Answers false after telling why on standard error.
-bool RunCommand(const std::pair<std::string, std::string>& command, const cli::AddonOutput& output)
+// Whether the command showed the project-exists dialog since `from`: the name was taken,
+// before Add ZIP or while it expanded.
+bool ProjectExistsShown(std::size_t from)
 {
-	Int16 menu = 0;
-	if (command.first == "import") {
-		const cli::ImportTally tally;
-		std::string error, name;
-		const std::string script = PrepareImport(command.second, name, error);
-		std::vector<vhost::ScriptStep> steps, question;
-		if (script.empty() || !vhost::ParseScript(script, steps, error) || !vhost::ParseScript(GeolocationAnswer(), question, error)) {
-			std::fprintf(stderr, "velmora-host: %s\n", error.c_str());
-			return false;
-		}
-		const std::size_t optionalFrom = steps.size();
-		steps.insert(steps.end(), question.begin(), question.end());
-		menu = static_cast<Int16>(kImportMenu + LanguageOffset());
-		// The import answers from its own script; the --script file's steps wait for later commands.
-		const std::vector<vhost::ScriptStep> saved(vhost::Current().script.begin() + static_cast<std::ptrdiff_t>(vhost::Current().scriptPos),
-		                                           vhost::Current().script.end());
-		vhost::SetScript(steps);
-		const std::size_t errorsBefore = vhost::Current().scriptErrors.size();
-		GSErrCode err = NoError;
-		{
-			const cli::AddonOutput::Scope quiet(output);
-			err = vhost::RunMenuCommand(menu);
-		}
-		// Yes to the geolocation question was only needed if the command asked it.
-		if (vhost::Current().scriptPos == optionalFrom) vhost::Current().scriptPos = vhost::Current().script.size();
-		vhost::FinishScript();
-		// A ZIP's project is known only now: without map data the command ends at once, and
-		// that, not the answers it never asked for, is what went wrong.
-		const fs::path project = ImportFolder() / fs::u8path(name);
-		std::error_code ec;
-		const std::string nothing = fs::is_directory(project, ec) ? NothingToImport(project, command.second) : "";
-		if (!nothing.empty()) vhost::Current().scriptErrors.resize(errorsBefore);
-		NameImportErrors(errorsBefore, command.second);
-		vhost::SetScript(saved);
-		ShowNewAlerts();
-		if (!WriteStandardOutput(tally.Summary(name), "the summary")) return false;
-		if (!nothing.empty()) {
-			std::fprintf(stderr, "velmora-host: %s\n", nothing.c_str());
-			return false;
-		}
-		if (err == NoError) return true;
-		std::fprintf(stderr, "velmora-host: import %s answered %d\n", command.second.c_str(), err);
+	const auto& shown = vhost::Current().dialogsShown;
+	const short exists = static_cast<short>(kExistsDialog + LanguageOffset());
+	return std::any_of(shown.begin() + static_cast<std::ptrdiff_t>(from), shown.end(),
+	                   [&](const vhost::DialogRecord& d) { return d.id == exists; });
+}
+
+// What the commands of a run share: where the add-on's standard output goes, whether
+// standard output was closed at start, and the copies of folders the run made in the import
+// folder (a run that fails removes them, so that the next run finds their names free).
+struct Run {
+	const cli::AddonOutput& output;
+	bool stdoutClosed = false;
+	std::vector<fs::path> copies;
+};
+
+// Runs the import command on the package with its default answers; its summary goes to
+// standard output. Answers false after telling why on standard error.
+bool RunImport(const std::string& package, Run& run)
+{
+	const cli::ImportTally tally;
+	std::string error;
+	ImportPlan plan;
+	std::vector<vhost::ScriptStep> steps, question;
+	const bool ready = PrepareImport(package, plan, error) && vhost::ParseScript(plan.script, steps, error) &&
+	                   vhost::ParseScript(GeolocationAnswer(), question, error);
+	if (!plan.copy.empty()) run.copies.push_back(plan.copy);
+	if (!ready) {
+		std::fprintf(stderr, "velmora-host: %s\n", error.c_str());
 		return false;
 	}
-	menu = static_cast<Int16>(std::stoi(command.second));
+	const std::size_t optionalFrom = steps.size();
+	steps.insert(steps.end(), question.begin(), question.end());
+	// The import answers from its own script; the --script file's steps wait for later commands.
+	const std::vector<vhost::ScriptStep> saved(vhost::Current().script.begin() + static_cast<std::ptrdiff_t>(vhost::Current().scriptPos),
+	                                           vhost::Current().script.end());
+	vhost::SetScript(steps);
+	const std::size_t errorsBefore = vhost::Current().scriptErrors.size(), dialogsBefore = vhost::Current().dialogsShown.size();
 	GSErrCode err = NoError;
 	{
-		const cli::AddonOutput::Scope quiet(output);
+		const cli::AddonOutput::Scope quiet(run.output);
+		err = vhost::RunMenuCommand(static_cast<Int16>(kImportMenu + LanguageOffset()));
+	}
+	// Yes to the geolocation question was only needed if the command asked it.
+	if (vhost::Current().scriptPos == optionalFrom) vhost::Current().scriptPos = vhost::Current().script.size();
+	vhost::FinishScript();
+	// A ZIP's project is known only now: its name was taken, or without map data the command
+	// ends at once, and that, not the answers it never asked for, is what went wrong.
+	const fs::path project = ImportFolder() / fs::u8path(plan.name);
+	std::error_code ec;
+	std::string why = ProjectExistsShown(dialogsBefore)
+		? "import: " + package + ": a project named \"" + plan.name + "\" exists already in " + ImportFolder().u8string()
+		: fs::is_directory(project, ec) ? NothingToImport(project, package) : "";
+	if (!why.empty()) vhost::Current().scriptErrors.resize(errorsBefore);
+	NameImportErrors(errorsBefore, package);
+	vhost::SetScript(saved);
+	ShowNewAlerts();
+	if (!WriteStandardOutput(tally.Summary(plan.name), "the summary", run.stdoutClosed)) return false;
+	if (err != NoError && why.empty()) why = "import " + package + " answered " + std::to_string(err);
+	if (why.empty()) return true;
+	std::fprintf(stderr, "velmora-host: %s\n", why.c_str());
+	return false;
+}
+
+// Runs one command, the add-on's standard output going to `output`. Answers false after
+// telling why on standard error.
+bool RunCommand(const std::pair<std::string, std::string>& command, Run& run)
+{
+	if (command.first == "import") return RunImport(command.second, run);
+	const Int16 menu = static_cast<Int16>(std::stoi(command.second));
+	GSErrCode err = NoError;
+	{
+		const cli::AddonOutput::Scope quiet(run.output);
 		err = vhost::RunMenuCommand(menu);
 	}
 	if (err == NoError) return true;
@@ -361,8 +432,10 @@ std::string OpenAddonOutput(const Options& o, cli::AddonOutput& output)
 
 int main(int argc, char** argv)
 {
+	const cli::StandardStreams streams = cli::OpenClosedStandardStreams();
 	for (int i = 1; i < argc; ++i)
-		if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) { std::fputs(kUsage, stdout); return 0; }
+		if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+			return WriteStandardOutput(kUsage, "the usage", streams.outClosed) ? 0 : 1;
 	Options o;
 	if (const std::string why = ParseArgs(argc, argv, o); !why.empty()) {
 		std::fputs(kUsage, stderr);
@@ -390,10 +463,11 @@ int main(int argc, char** argv)
 		started = vhost::StartAddon(entries, error);
 	}
 	bool ok = started;
+	Run run{output, streams.outClosed, {}};
 	if (!started) std::fprintf(stderr, "velmora-host: %s\n", error.c_str());
 	for (const auto& command : o.commands) {
 		if (!started) break;
-		if (!RunCommand(command, output)) ok = false;
+		if (!RunCommand(command, run)) ok = false;
 		ShowNewAlerts();
 	}
 	if (started) {
@@ -403,13 +477,22 @@ int main(int argc, char** argv)
 	vhost::FinishScript();
 	if (!o.out.empty() && !WriteOut(o.out)) ok = false;
 	ShowNewAlerts();
-	if (!WriteStandardOutput("", "the output")) ok = false;
+	// A closed standard output fails only a run that writes to it (--verbose lets the add-on's through).
+	if (!WriteStandardOutput("", "the output", streams.outClosed && o.verbose)) ok = false;
 	for (const auto& e : vhost::Current().scriptErrors) std::fprintf(stderr, "velmora-host: %s\n", e.c_str());
 	for (const auto& e : vhost::Current().exceptions) std::fprintf(stderr, "velmora-host: exception in %s\n", e.c_str());
 	for (const auto& e : vhost::Current().memoryFaults) std::fprintf(stderr, "velmora-host: %s\n", e.c_str());
 	if (const int n = vhost::Current().memoryFaultsUnrecorded) std::fprintf(stderr, "velmora-host: %d memory faults while memory ran out\n", n);
+	if (const int n = vhost::Current().writesRefusedForRoom) {
+		std::fprintf(stderr, "velmora-host: the disk filled: the system refused %d writes for want of room\n", n);
+		ok = false;
+	}
 	for (const auto& e : vhost::Current().dialogFaults) std::fprintf(stderr, "velmora-host: dialog fault: %s\n", e.c_str());
+	const bool clean = ok && vhost::RunIsClean();
+	std::error_code ec;
+	if (!clean)
+		for (const fs::path& copy : run.copies) fs::remove_all(copy, ec);
 	// Unloading last: the dump may still hold texts the module made.
 	vhost::UnloadAddonModule(module);
-	return ok && vhost::RunIsClean() ? 0 : 1;
+	return clean ? 0 : 1;
 }

@@ -20,7 +20,7 @@ GSErrCode FromErrno(int e)
 		case EACCES: case EPERM: case EROFS: return ErrAccessDenied;
 		case EISDIR: return ErrNotAFile;
 		case EMFILE: case ENFILE: return ErrNoMoreOSFile;
-		default: return ErrIO;
+		default: return vhost::WriteRefused(e); // ErrIO, a full disk counted
 	}
 }
 
@@ -67,7 +67,7 @@ GSErrCode File::Close()
 	const int rc = std::fclose(fp_);
 	fp_ = nullptr;
 	if (const GSErrCode f = vhost::FaultFor("IO::File::Close", vhost::PathOf(loc_))) return f;
-	return rc == 0 ? NoError : ErrIO;
+	return rc == 0 ? NoError : vhost::WriteRefused(errno);
 }
 
 GSErrCode File::ReadBin(char* dest, UInt32 n, UInt32* read)
@@ -89,7 +89,7 @@ GSErrCode File::WriteBin(const char* source, UInt32 n, UInt32* written)
 	if (const GSErrCode f = vhost::FaultFor("IO::File::WriteBin", vhost::PathOf(loc_))) return f;
 	const std::size_t put = std::fwrite(source, 1, n, fp_);
 	if (written != nullptr) *written = static_cast<UInt32>(put);
-	return put == n ? NoError : ErrIO;
+	return put == n ? NoError : vhost::WriteRefused(errno);
 }
 
 GSErrCode File::GetDataLength(UInt64* length) const
@@ -119,7 +119,7 @@ GSErrCode File::Flush()
 {
 	if (fp_ == nullptr) return ErrNotOpen;
 	if (const GSErrCode f = vhost::FaultFor("IO::File::Flush", vhost::PathOf(loc_))) return f;
-	return std::fflush(fp_) == 0 ? NoError : ErrIO;
+	return std::fflush(fp_) == 0 ? NoError : vhost::WriteRefused(errno);
 }
 
 } // namespace IO

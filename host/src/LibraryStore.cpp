@@ -2,6 +2,8 @@
 #include "vhost/LibraryStore.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,9 +160,14 @@ void FillRecord(const LibraryPartRecord& p, API_LibPart* rec)
 GSErrCode WritePartFile(const LibraryPartRecord& part)
 {
 	if (const GSErrCode fault = FaultFor("ACAPI_LibraryPart_Save", part.file); fault != NoError) return fault;
-	std::ofstream out(fs::u8path(part.file), std::ios::binary | std::ios::trunc);
-	out << FormatLibPartFile(part);
-	return out ? NoError : APIERR_GENERAL;
+	// Through the C library, whose errno tells a full disk from other refusals.
+	const std::string bytes = FormatLibPartFile(part);
+	std::FILE* out = std::fopen(part.file.c_str(), "wb");
+	if (out == nullptr) return WriteRefused(errno);
+	const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+	const int error = errno;
+	if (std::fclose(out) != 0 || !written) return WriteRefused(written ? errno : error);
+	return NoError;
 }
 
 } // namespace
@@ -274,9 +281,8 @@ GSErrCode ACAPI_LibraryManagement_CopyFilesIntoLibrary(const IO::Location& folde
 		const vhost::fs::path to = target / from.filename();
 		if (!overwrite && vhost::fs::exists(to, ec)) { result = APIERR_NAMEALREADYUSED; continue; }
 		const auto opts = overwrite ? vhost::fs::copy_options::overwrite_existing : vhost::fs::copy_options::none;
-		if (vhost::FaultFor("ACAPI_LibraryManagement_CopyFilesIntoLibrary", from.u8string()) != NoError ||
-			!vhost::fs::copy_file(from, to, opts, ec))
-			result = APIERR_GENERAL;
+		if (vhost::FaultFor("ACAPI_LibraryManagement_CopyFilesIntoLibrary", from.u8string()) != NoError) result = APIERR_GENERAL;
+		else if (!vhost::fs::copy_file(from, to, opts, ec)) result = vhost::WriteRefused(ec.value());
 	}
 	return result;
 }

@@ -108,6 +108,12 @@ void ClearFaults() { Slot().faults.clear(); }
 
 bool FaultsArmed() { return !Slot().faults.empty(); }
 
+GSErrCode WriteRefused(int error)
+{
+	if (error == ENOSPC || error == EDQUOT) ++Current().writesRefusedForRoom;
+	return ErrIO;
+}
+
 GSErrCode FaultFor(const std::string& operation, const std::string& path)
 {
 	for (Fault& f : Slot().faults) {

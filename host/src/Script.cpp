@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "vhost/Project.hpp"
+#include "vhost/Text.hpp"
 
 namespace vhost {
 
@@ -17,6 +18,13 @@ const std::map<std::string, std::set<std::size_t>> kVerbs = {
 	{"point", {2, 3}}, {"line", {2, 3}},
 };
 
+// The character a backslash and `c` stand for inside a text: \n and \t a newline and a tab
+// (a text may hold any name), any other character itself (\" and \\ as well).
+char Unescaped(char c)
+{
+	return c == 'n' ? '\n' : c == 't' ? '\t' : c;
+}
+
 bool SplitLine(const std::string& line, std::vector<std::string>& words, std::string& error)
 {
 	words.clear();
@@ -27,8 +35,8 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
 		std::string word;
 		if (c == '"') {
 			for (++i; i < line.size() && line[i] != '"'; ++i) {
-				if (line[i] == '\\' && i + 1 < line.size()) ++i;
-				word += line[i];
+				if (line[i] == '\\' && i + 1 < line.size()) word += Unescaped(line[++i]);
+				else word += line[i];
 			}
 			if (i >= line.size()) { error = "unterminated text"; return false; }
 			++i;
@@ -55,6 +63,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 		if (verb == kVerbs.end()) { error = "line " + std::to_string(lineNo) + ": unknown step '" + words[0] + "'"; return false; }
 		if (verb->second.count(words.size() - 1) == 0) {
 			error = "line " + std::to_string(lineNo) + ": wrong number of arguments for '" + words[0] + "'";
+			return false;
+		}
+		// The add-on takes a path as text: bytes that are no UTF-8 could never reach it.
+		if ((words[0] == "file" || words[0] == "folder") && !IsValidUtf8(words[1].data(), static_cast<USize>(words[1].size()))) {
+			error = "line " + std::to_string(lineNo) + ": the path \"" + ShownUtf8(words[1]) + "\" is not valid UTF-8";
 			return false;
 		}
 		steps.push_back({lineNo, words[0], std::vector<std::string>(words.begin() + 1, words.end())});

@@ -174,7 +174,10 @@ bool IsValidUtf8(const char* text, USize length)
 	return true;
 }
 
-std::string ValidUtf8(std::string_view text)
+namespace {
+
+// The text with each invalid sequence given to `bad`, which appends what stands for it.
+std::string ReplaceInvalidUtf8(std::string_view text, void (*bad)(std::string& out, std::string_view sequence))
 {
 	const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
 	std::string out;
@@ -183,9 +186,24 @@ std::string ValidUtf8(std::string_view text)
 		const USize from = i;
 		char32_t cp = 0;
 		if (DecodeOne(bytes, text.size(), i, cp)) out.append(text.substr(from, i - from));
-		else out += "\xEF\xBF\xBD";
+		else bad(out, text.substr(from, i - from));
 	}
 	return out;
+}
+
+} // namespace
+
+std::string ValidUtf8(std::string_view text)
+{
+	return ReplaceInvalidUtf8(text, [](std::string& out, std::string_view) { out += "\xEF\xBF\xBD"; });
+}
+
+std::string ShownUtf8(std::string_view text)
+{
+	return ReplaceInvalidUtf8(text, [](std::string& out, std::string_view sequence) {
+		static const char kHex[] = "0123456789abcdef";
+		for (const unsigned char byte : sequence) out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+	});
 }
 
 std::string Utf16ToUtf8(const std::u16string& units)

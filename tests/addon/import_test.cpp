@@ -314,23 +314,138 @@ TEST(Import, SamplePlanShowsBuildingsAndTheRoadWithinTheArea)
 	}
 }
 
-// A ZIP whose file name is not UTF-8 (a Latin-1 "æ") cannot be expanded here, but the run
-// ends with its message and the project is written, the name's bad byte as U+FFFD.
-TEST(Import, ZipNameThatIsNotUtf8IsWrittenReplaced)
+// A path that is not UTF-8 (a Latin-1 "æ") could never reach the add-on, which takes paths as
+// text: velmora-host refuses it, naming its bad byte, before the add-on runs, whether import
+// gives it (a ZIP, a folder) or a script's file step.
+TEST(Import, APathThatIsNotUtf8IsRefusedBeforeTheAddonRuns)
 {
+	namespace fs = std::filesystem;
 	testsupport::TempDir dir;
 	MakeSample(dir, "Kart\xE6.zip", true);
+	MakeSample(dir, "Kart\xE6");
+	testsupport::WriteFile(dir / "script.txt", "dialog 32501\nclick 16\nfile \"" + dir.Path() + "/Kart\xE6.zip\"\n");
+	const struct { const char* name; std::string arguments, message; } cases[] = {
+		{"ZIP", "import '" + dir.Path() + "/Kart\xE6.zip'", "velmora-host: import: '" + dir.Path() + "/Kart\\xe6.zip' is not valid UTF-8"},
+		{"folder", "import '" + dir.Path() + "/Kart\xE6'", "velmora-host: import: '" + dir.Path() + "/Kart\\xe6' is not valid UTF-8"},
+		{"file step", "--script '" + dir.Path() + "/script.txt' menu 32502",
+		 "velmora-host: line 3: the path \"" + dir.Path() + "/Kart\\xe6.zip\" is not valid UTF-8\n"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string err;
+		EXPECT_EQ(RunLine(dir, testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home' --out '" + dir.Path() +
+		                       "/out' " + c.arguments, err),
+		          2) << err;
+		EXPECT_NE(err.find(c.message), std::string::npos) << err;
+		EXPECT_FALSE(fs::exists(dir / "out/project.json"));
+		EXPECT_TRUE(!fs::exists(dir / "home/Documents/Velmora") || fs::is_empty(dir / "home/Documents/Velmora"));
+	}
+}
+
+// A package is named as a shell writes its path: a trailing slash (as completion writes it),
+// "./DIR", "DIR/.", a last ".." and a relative or absolute path all import the project named
+// after the folder; "./X.zip", relative or absolute, the one named after the archive.
+TEST(Import, APathAsAShellWritesItNamesTheProjectAfterThePackage)
+{
+	testsupport::TempDir dir;
+	MakeSample(dir, "Kart");
+	MakeSample(dir, "Pakke.zip", true);
+	const struct { std::string path; const char* project; } cases[] = {
+		{"Kart/", "Kart"}, {"./Kart", "Kart"}, {"Kart/.", "Kart"}, {"./Kart/./", "Kart"}, {"Kart/3D-modell/..", "Kart"},
+		{dir.Path() + "/Kart/", "Kart"}, {"./Pakke.zip", "Pakke"}, {"Pakke.zip", "Pakke"}, {dir.Path() + "/Pakke.zip", "Pakke"},
+	};
+	int run = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.path);
+		const std::string home = dir.Path() + "/home" + std::to_string(++run);
+		std::string err;
+		EXPECT_EQ(RunLine(dir, "cd '" + dir.Path() + "' && " + testsupport::BuildProgram("velmora-host") + " --home '" + home + "' import '" +
+		                       c.path + "'", err),
+		          0) << err;
+		EXPECT_EQ(testsupport::ReadFile(dir / "stdout.txt").rfind(std::string("Imported \"") + c.project + "\"", 0), 0u)
+			<< testsupport::ReadFile(dir / "stdout.txt");
+		EXPECT_TRUE(std::filesystem::is_directory(home + "/Documents/Velmora/" + c.project + "/3D-modell"));
+	}
+}
+
+// A name may hold any character, a newline and a tab too: a folder and a ZIP of such names
+// import. A run that fails (here: its summary meets a closed standard output) removes the copy
+// of the folder it made, so that the next run finds the name free.
+TEST(Import, NamesWithANewlineAndATabImport)
+{
+	namespace fs = std::filesystem;
+	testsupport::TempDir dir;
+	const std::string folder = "Kart\nny\tside", zip = "Pakke\nny\tside";
+	MakeSample(dir, folder);
+	MakeSample(dir, zip + ".zip", true);
+	const std::string host = testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home' import '" + dir.Path() + "/";
+	std::string err;
+	EXPECT_EQ(RunLine(dir, "{ " + host + folder + "' >&-; }", err), 1) << err;
+	EXPECT_FALSE(fs::exists(dir / "home/Documents/Velmora/" + folder));
+	for (const std::string& name : {folder, zip}) {
+		SCOPED_TRACE(name);
+		EXPECT_EQ(RunLine(dir, host + name + (name == zip ? ".zip'" : "'"), err), 0) << err;
+		EXPECT_EQ(testsupport::ReadFile(dir / "stdout.txt").rfind("Imported \"" + name + "\"", 0), 0u) << testsupport::ReadFile(dir / "stdout.txt");
+		EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Velmora/" + name + "/3D-modell"));
+	}
+}
+
+// A ZIP whose project name is taken, before Add ZIP or while it expands (another run, a folder
+// the user made meanwhile: here a fake unzip makes it), keeps the user's folder as it was, and
+// the run says that a project of that name exists.
+TEST(Import, AZipWhoseNameIsTakenSaysTheProjectExists)
+{
+	namespace fs = std::filesystem;
+	testsupport::TempDir dir;
+	MakeSample(dir, "Kart.zip", true);
+	std::string unzip;
+	ASSERT_EQ(RunLine(dir, "command -v unzip", unzip), 0);
+	unzip = testsupport::ReadFile(dir / "stdout.txt");
+	unzip.erase(unzip.find_last_not_of('\n') + 1);
+	const struct { const char* name; bool before; } cases[] = {{"taken before", true}, {"taken while it expands", false}};
+	int run = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::string home = dir.Path() + "/home" + std::to_string(++run), mine = home + "/Documents/Velmora/Kart";
+		if (c.before) fs::create_directories(mine);
+		testsupport::WriteFile(dir / "fake/unzip", "#!/bin/sh\n[ \"$1\" = -Z ] || mkdir -p '" + mine + "'\nexec '" + unzip + "' \"$@\"\n");
+		fs::permissions(dir / "fake/unzip", fs::perms::owner_all);
+		std::string err;
+		EXPECT_EQ(RunLine(dir, "PATH='" + dir.Path() + "/fake':$PATH " + testsupport::BuildProgram("velmora-host") + " --home '" + home +
+		                       "' import '" + dir.Path() + "/Kart.zip'", err),
+		          1) << err;
+		EXPECT_NE(err.find("velmora-host: import: " + dir.Path() + "/Kart.zip: a project named \"Kart\" exists already in " + home +
+		                   "/Documents/Velmora\n"),
+		          std::string::npos) << err;
+		EXPECT_EQ(err.find("holds nothing"), std::string::npos) << err;
+		EXPECT_EQ(err.find("script line"), std::string::npos) << err;
+		EXPECT_TRUE(fs::is_directory(mine) && fs::is_empty(mine));
+	}
+}
+
+// Writes the system refuses for a full disk (here: two part files whose names lead to
+// /dev/full) fail those parts with the host's I/O error, as the add-on names it, and the run
+// says once, at its end, that the disk filled, and fails.
+TEST(Import, AFullDiskIsSaidOnceAtTheEnd)
+{
+	namespace fs = std::filesystem;
+	testsupport::TempDir dir;
+	MakeSample(dir, "Kart");
+	const std::string library = dir / "home/Project/Embedded Library/VELMORA Library";
+	fs::create_directories(library);
+	for (const char* part : {"Kart_Veg.gsm", "Kart_Vann.gsm"}) fs::create_symlink("/dev/full", library + "/" + part);
 	std::string err;
 	EXPECT_EQ(RunLine(dir, testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home' --out '" + dir.Path() +
-	                       "/out' import '" + dir.Path() + "/Kart\xE6.zip'", err),
+	                       "/out' import '" + dir.Path() + "/Kart'", err),
 	          1) << err;
-	EXPECT_EQ(err.find("terminate"), std::string::npos) << err;
-	const std::string text = testsupport::ReadFile(dir / "out/project.json");
-	ASSERT_TRUE(vhost::IsValidUtf8(text.data(), text.size()));
-	const nlohmann::json project = nlohmann::json::parse(text);
-	ASSERT_EQ(project["fileDialogs"].size(), 1u);
-	EXPECT_EQ(project["fileDialogs"][0]["answer"], dir.Path() + "/Kart\uFFFD.zip");
-	EXPECT_TRUE(std::filesystem::is_regular_file(dir / "out/plan.svg"));
+	const std::string said = "velmora-host: the disk filled: the system refused 2 writes for want of room\n";
+	EXPECT_NE(err.find(said), std::string::npos) << err;
+	std::size_t times = 0;
+	for (std::size_t at = 0; (at = err.find("disk filled", at)) != std::string::npos; ++at) ++times;
+	EXPECT_EQ(times, 1u) << err;
+	const nlohmann::json project = nlohmann::json::parse(testsupport::ReadFile(dir / "out/project.json"));
+	EXPECT_EQ(ReportsHolding(project, "*" + std::to_string(ErrIO) + ":"), 2);
+	EXPECT_EQ(ReportsHolding(project, "APIERR_GENERAL"), 0);
 }
 
 // The summary an import of the sample ends with, from what the project shows (the time as "T").
@@ -503,17 +618,29 @@ TEST(Import, AProjectMissingFromTheListIsAnErrorNamingIt)
 
 // A package without a 3D-modell folder holds nothing to import: the run says so and fails,
 // whether it is a folder elsewhere (nothing is copied), one in the import folder already, or a
-// ZIP (the command's own alert says it too).
+// ZIP (the command's own alert says it too). So does one whose 3D-modell folder is empty or
+// holds none of the files the project list shows (side files alone), where the command ends
+// without a word.
 TEST(Import, APackageWithoutTheModelFolderHoldsNothingToImport)
 {
 	testsupport::TempDir dir;
 	testsupport::WriteFile(dir / "Loose/3ds/Terreng.3ds", "a layer outside its folder");
+	std::filesystem::create_directories(dir / "Empty/3D-modell/3ds");
+	testsupport::WriteFile(dir / "Side/3D-modell/Area.json", "{\"coordinates\": [[[0, 0], [100, 0], [100, 50]]]}");
+	testsupport::WriteFile(dir / "Side/3D-modell/3ds/Terreng.txt", "not a layer");
+	testsupport::WriteFile(dir / "Side/3D-modell/Vegetasjon/Vegetasjon.csv", "x,y,z\n");
 	std::string err;
 	ASSERT_EQ(RunLine(dir, "cd '" + dir.Path() + "/Loose' && zip -q -r ../Tom.zip 3ds", err), 0) << err;
-	const struct { const char* name; std::string package, home; } cases[] = {
-		{"folder elsewhere", dir / "Kart", dir / "home1"},
-		{"folder in the import folder", dir / "home2/Documents/Velmora/Tom", dir / "home2"},
-		{"ZIP", dir / "Tom.zip", dir / "home3"},
+	ASSERT_EQ(RunLine(dir, "cd '" + dir.Path() + "/Side' && zip -q -r ../Sider.zip 3D-modell", err), 0) << err;
+	const std::string none = " holds nothing to import (no 3D-modell folder)\n";
+	const std::string noData = " holds nothing to import (its 3D-modell folder holds no layer, base map or surroundings model)\n";
+	const struct { const char* name; std::string package, home, why; } cases[] = {
+		{"folder elsewhere", dir / "Kart", dir / "home1", none},
+		{"folder in the import folder", dir / "home2/Documents/Velmora/Tom", dir / "home2", none},
+		{"ZIP", dir / "Tom.zip", dir / "home3", none},
+		{"empty map data folder", dir / "Empty", dir / "home4", noData},
+		{"side files alone", dir / "Side", dir / "home5", noData},
+		{"ZIP of side files alone", dir / "Sider.zip", dir / "home6", noData},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -524,11 +651,11 @@ TEST(Import, APackageWithoutTheModelFolderHoldsNothingToImport)
 		EXPECT_EQ(RunLine(dir, testsupport::BuildProgram("velmora-host") + " --home '" + c.home + "' import '" +
 		                           c.package + "'", err),
 		          1);
-		EXPECT_NE(err.find("velmora-host: import: " + c.package + " holds nothing to import (no 3D-modell folder)\n"), std::string::npos)
-			<< err;
+		EXPECT_NE(err.find("velmora-host: import: " + c.package + c.why), std::string::npos) << err;
 		EXPECT_EQ(err.find("never reached"), std::string::npos) << err;
 	}
 	EXPECT_FALSE(std::filesystem::exists(dir / "home1/Documents/Velmora/Kart"));
+	EXPECT_FALSE(std::filesystem::exists(dir / "home4/Documents/Velmora/Empty"));
 }
 
 // A package that is neither a folder nor a .zip is a bad argument.

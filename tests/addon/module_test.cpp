@@ -268,8 +268,8 @@ TEST(Module, TheDumpReplacesLinksAndAnEarlierLibrary)
 	EXPECT_EQ(left, (std::vector<std::string>{"addon-output.log", "library", "plan.svg", "project.json"}));
 }
 
-// What the run cannot write fails it with a message: the summary on a full standard output,
-// the dump on a full disk (here: a file size limit).
+// What the run cannot write fails it with a message: the summary on a full or a closed
+// standard output, the dump on a full disk (here: a file size limit).
 TEST(Module, OutputThatCannotBeWrittenFailsTheRun)
 {
 	testsupport::TempDir dir;
@@ -281,6 +281,9 @@ TEST(Module, OutputThatCannotBeWrittenFailsTheRun)
 		{"dump", "trap '' XFSZ; ulimit -f 64; " + testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() +
 		             "/home2' --out '" + dir.Path() + "/out' import '" + dir.Path() + "/Kart' >/dev/null",
 		 "velmora-host: cannot write "},
+		{"summary to a closed standard output", testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home3' --out '" +
+		                                            dir.Path() + "/closed' import '" + dir.Path() + "/Kart' >&-",
+		 "velmora-host: cannot write the summary to standard output: it is closed\n"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -289,6 +292,10 @@ TEST(Module, OutputThatCannotBeWrittenFailsTheRun)
 		EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << err;
 		EXPECT_NE(err.find(c.message), std::string::npos) << err;
 	}
+	// The add-on's log took no descriptor of the closed standard output, nor the summary.
+	const std::string log = testsupport::ReadFile(dir / "closed/addon-output.log");
+	EXPECT_NE(log.find("CHUNK_M3DMAGIC"), std::string::npos);
+	EXPECT_EQ(log.find("Imported"), std::string::npos) << log;
 	// The dump that failed left nothing of its own behind, and no project.json.
 	for (const auto& entry : std::filesystem::directory_iterator(dir / "out"))
 		EXPECT_EQ(entry.path().filename().string().rfind(".velmora-host-", 0), std::string::npos) << entry.path();

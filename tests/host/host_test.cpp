@@ -242,4 +242,23 @@ TEST(HostScript, ParsesStepsAndRejectsBadLines)
 	}
 }
 
+// A text may hold any name: \n and \t stand for a newline and a tab, \" and \\ for themselves,
+// a backslash before any other character keeps it. A path a file or folder step gives must be
+// UTF-8 (the add-on takes it as text): the error names its bad bytes.
+TEST(HostScript, TextsEscapeAnyCharacterAndPathsMustBeUtf8)
+{
+	std::vector<vhost::ScriptStep> steps;
+	std::string error;
+	ASSERT_TRUE(vhost::ParseScript("text 3 \"a\\nb\\tc\\\"d\\\\e\\qf\\\\n\"\nfile \"/x/Kart\\n1.zip\"\n", steps, error)) << error;
+	ASSERT_EQ(steps.size(), 2u);
+	EXPECT_EQ(steps[0].args[1], "a\nb\tc\"d\\eqf\\n");
+	EXPECT_EQ(steps[1].args[0], "/x/Kart\n1.zip");
+	for (const char* verb : {"file", "folder"}) {
+		SCOPED_TRACE(verb);
+		steps.clear();
+		EXPECT_FALSE(vhost::ParseScript(std::string("dialog 32501\n") + verb + " \"/x/lat\xE5sen.zip\"\n", steps, error));
+		EXPECT_EQ(error, "line 2: the path \"/x/lat\\xe5sen.zip\" is not valid UTF-8");
+	}
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The host's stand-in for the platform's ditto: it never asks anything and takes the archive's
 // name as it is.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -106,6 +107,39 @@ TEST(Ditto, AFullDiskFailsWithoutReadingTheStandardInput)
 	EXPECT_EQ(status, 0) << output;
 	EXPECT_NE(output.find("ditto: " + dir.Path() + "/big.zip could not be expanded: the disk is full\n"), std::string::npos) << output;
 	EXPECT_NE(output.find("status 50\ny\ny\ny\n"), std::string::npos) << output;
+}
+
+// A failed expansion is named by unzip's own last error line (its indented lines joined on,
+// warnings left out), never guessed from its exit status: "the disk is full" only when the
+// error says so. A fake unzip says what each row's unzip said.
+TEST(Ditto, AFailureIsNamedByUnzipsOwnLastErrorLine)
+{
+	testsupport::TempDir dir;
+	testsupport::WriteFile(dir / "a.zip", "an archive");
+	const struct { const char* name; const char* said; int status; std::string message; } cases[] = {
+		{"a folder and a link of one name", "error:  cannot delete old /o/3D-modell/Ortofoto\n        Is a directory\n", 50,
+		 "could not be expanded: unzip: error: cannot delete old /o/3D-modell/Ortofoto: Is a directory\n"},
+		{"an earlier error, then the last", "error:  first\nerror:  cannot create /o/x\n        File name too long\n", 50,
+		 "could not be expanded: unzip: error: cannot create /o/x: File name too long\n"},
+		{"a full disk, then a warning", "/o/big.bin:  write error (disk full?).  Continue? (y/n/^C) \nwarning:  /o/big.bin is probably truncated\n",
+		 50, "could not be expanded: the disk is full\n"},
+		{"nothing said", "", 9, "could not be expanded (unzip exit status 9)\n"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		testsupport::WriteFile(dir / "fake/unzip", std::string("#!/bin/sh\n[ \"$1\" = -Z ] && exit 0\nprintf '%s' '") + c.said +
+		                                                "' >&2\nexit " + std::to_string(c.status) + "\n");
+		fs::permissions(dir / "fake/unzip", fs::perms::owner_all);
+		std::string output;
+		EXPECT_EQ(RunLine(dir, "PATH='" + dir.Path() + "/fake':$PATH " + kDitto + " -x -k '" + dir.Path() + "/a.zip' '" + dir.Path() + "/out'",
+		                  output),
+		          c.status);
+		const std::string line = "ditto: " + dir.Path() + "/a.zip " + c.message;
+		EXPECT_EQ(output.substr(output.size() - std::min(output.size(), line.size())), line) << output;
+		if (c.message.find("disk is full") == std::string::npos) {
+			EXPECT_EQ(output.find("disk is full"), std::string::npos) << output;
+		}
+	}
 }
 
 // unzip would take "k[1].zip" as a pattern and expand "k1.zip" beside it; ditto expands the

@@ -23,6 +23,7 @@
 #include "Classes/terrain_import_ini.hpp"
 #include "Functions/mainmenu_importmap.hpp"
 #include "Helpers/OutsideLinks.hpp"
+#include "Helpers/PrivateFolder.hpp"
 #include "ImportSummary.hpp"
 #include "TestSupport.hpp"
 #include "sample/SamplePackage.hpp"
@@ -485,6 +486,32 @@ TEST_F(ImportCommand, AddZipLeavesNoFolderOfItsOwnWhenAThrowEndsIt)
 	ExpectCleanRun();
 	EXPECT_EQ(Entries(ImportFolder()), std::set<std::string>{"Kart"});
 	EXPECT_TRUE(Exists("Kart/3D-modell/3ds/Veg.3ds"));
+}
+
+// A move of the expansion that fails for another reason than a taken name (here: the
+// expansion is gone before it), while the run's own folder cannot be removed either, gives one
+// alert, which names the cause and the folder left.
+TEST_F(ImportCommand, AFailedMoveWhoseFolderStaysGivesOneAlert)
+{
+	const std::string zip = RunRoot() + "/Kart.zip";
+	testsupport::WriteFile(RunRoot() + "/Source/3D-modell/3ds/Terreng.3ds", Layer());
+	ASSERT_EQ(sample::ZipFolder(RunRoot() + "/Source", zip), "");
+	PrivateFolder::SetBeforeMoveForTests([&] {
+		for (const std::string& name : Entries(ImportFolder()))
+			if (name.rfind(".velmora-", 0) == 0) fs::remove_all(fs::u8path(ImportFolder() + "/" + name + "/expanded"));
+	});
+	vhost::InjectFault("IO::Folder::Delete", ErrAccessDenied, "/.velmora-");
+	Run("dialog 32501\nclick 16\nfile \"" + zip + "\"\ndialog 32501\nclick 2\n");
+	PrivateFolder::SetBeforeMoveForTests(nullptr);
+	vhost::ClearFaults();
+	ExpectCleanRun();
+	const std::vector<std::string> reports = ReportTexts();
+	ASSERT_EQ(reports.size(), 1u) << reports.back();
+	EXPECT_EQ(reports[0].rfind("Error point: VELMORA / MenuImportMap() / Add ZIP / " + zip + " could not be moved to its project folder (rename", 0),
+	          0u) << reports[0];
+	EXPECT_NE(reports[0].find(":ENOENT:"), std::string::npos) << reports[0];
+	const std::string tail = "; its folder could not be removed.";
+	EXPECT_EQ(reports[0].substr(reports[0].size() - std::min(reports[0].size(), tail.size())), tail) << reports[0];
 }
 
 TEST_F(ImportCommand, AddZipRefusesNamesThatGiveNoProjectAndRemovesAFailedExpansion)

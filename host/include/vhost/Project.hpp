@@ -248,6 +248,7 @@ struct Project {
 	// instead of UTF-8: text the add-on converts without naming a code loses what is not Latin-1.
 	bool defaultCodeLatin1 = false;
 	int keepInMemoryRequests = 0; // calls that asked to stay loaded
+	int writesRefusedForRoom = 0; // writes the system refused with a full disk (or quota)
 
 	// Dialogs (host/src/Dialogs.cpp): the open modal dialogs, innermost last (a deque, so
 	// a dialog stays put while its callback opens another), and what was shown.
@@ -329,6 +330,9 @@ void ClearFaults();
 GSErrCode FaultFor(const std::string& operation, const std::string& path = "");
 // True when any fault is armed: hot paths ask this before building FaultFor's texts.
 bool FaultsArmed();
+// The host's answer to a write (or a file made for one) the system refused with errno
+// `error`: ErrIO; a full disk or quota (ENOSPC, EDQUOT) is counted for the run's end.
+GSErrCode WriteRefused(int error);
 
 // Live memory handles and pointers.
 int LiveHandles();

@@ -1,6 +1,8 @@
 // The UI script: scripted answers for dialogs, alerts and file dialogs.
 //
-// One step a line; '#' starts a comment; texts in double quotes with \" and \\ as escapes.
+// One step a line; '#' starts a comment; texts in double quotes, where \n, \t, \" and \\ stand
+// for a newline, a tab, a quote and a backslash (a backslash before any other character keeps
+// that character). A file or folder path must be valid UTF-8.
 //   dialog ID | set ITEM VALUE | text ITEM "T" | click ITEM | listclick ITEM ROW COL [ICON]
 //   listpick ITEM "ROW TEXT" COL [ICON]
 //   expect enabled|disabled|hidden|shown ITEM | expect value ITEM V | expect text ITEM "T"
@@ -34,7 +36,8 @@ struct ScriptStep {
 	std::vector<std::string> args; // texts unquoted
 };
 
-// Parses script text; answers false with "line N: why".
+// Parses script text; answers false with "line N: why" (also for a file or folder path that
+// is not valid UTF-8).
 bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 // Loads a script file into the current project.
 bool LoadScript(const std::string& path, std::string& error);

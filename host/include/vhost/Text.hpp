@@ -20,6 +20,9 @@ std::string Utf16ToUtf8(const std::u16string& units);
 bool IsValidUtf8(const char* text, USize length);
 // The text with each invalid UTF-8 sequence replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
+// The text with each byte of an invalid UTF-8 sequence written as \xHH, for a message that
+// names it ("lat\xe5sen.zip").
+std::string ShownUtf8(std::string_view text);
 
 // The text's UTF-16 units, and a text made of such units.
 std::u16string Units(const GS::UniString& text);
