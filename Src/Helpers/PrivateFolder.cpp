@@ -31,6 +31,12 @@ constexpr int kNameTries = 16;
 	return fallback;
 }
 
+std::function<void()>& BeforeMove()
+{
+	static std::function<void()> call;
+	return call;
+}
+
 bool Fail(Failure& failure, const char* call, int error)
 {
 	failure.call = call;
