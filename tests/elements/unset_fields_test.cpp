@@ -710,8 +710,9 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 }
 
 // A memo held inside a class with a constructor gets no fill: what it holds when nobody
-// cleared it are leftovers that point anywhere. Every call that takes a memo refuses a handle
-// that is not one of the host's, and a text on an element that takes none.
+// cleared it are leftovers that point anywhere. Every call that takes a memo (or a polygon to
+// regularise) refuses a handle that is not one of the host's, and a text on an element that
+// takes none.
 TEST_F(UnsetFields, AMemoHoldingLeftoversIsRefusedAndThePartNamed)
 {
 	MakeLayer("Terrain");
@@ -720,15 +721,20 @@ TEST_F(UnsetFields, AMemoHoldingLeftoversIsRefusedAndThePartNamed)
 		OtherOwnersHandle("ACAPI_Element_Change", ChangeWithMemo, "memo.coords", &API_ElementMemo::coords), // a line's
 		OtherOwnersHandle("ACAPI_Element_Change", ChangeWithMemo, "memo.meshPolyZ", &API_ElementMemo::meshPolyZ),
 	};
-#define VELMORA_LEFTOVER(part) {"memo." #part, [](auto& m) { m.part = reinterpret_cast<decltype(m.part)>(Leftover()); }}
+#define VELMORA_LEFTOVER_AS(name, part) {name, [](auto& m) { m.part = reinterpret_cast<decltype(m.part)>(Leftover()); }}
+#define VELMORA_LEFTOVER(part) VELMORA_LEFTOVER_AS("memo." #part, part)
 	for (const MemoCallRow& m : kMemoCalls)
 		AddRows<API_ElementMemo>(cases, m.call, NoError, m.run, {VELMORA_LEFTOVER(coords), VELMORA_LEFTOVER(pends),
 			VELMORA_LEFTOVER(parcs), VELMORA_LEFTOVER(vertexIDs), VELMORA_LEFTOVER(meshPolyZ), VELMORA_LEFTOVER(meshLevelCoords),
 			VELMORA_LEFTOVER(meshLevelEnds), VELMORA_LEFTOVER(params)});
-	// A mesh and a line take no text; the text freed by the others is the caller's to judge.
+	// A mesh and a line take no text. Get memo and dispose know no kind: a text there cannot
+	// be told from a leftover.
 	AddRows<API_ElementMemo>(cases, "ACAPI_Element_Create", NoError, CreateWithMemo, {VELMORA_LEFTOVER(textContent)});
 	AddRows<API_ElementMemo>(cases, "ACAPI_Element_Change", NoError, ChangeWithMemo, {VELMORA_LEFTOVER(textContent)});
+	AddRows<API_RegularizedPoly>(cases, "ACAPI_Polygon_RegularizePolygon", NoError, Regularize, {VELMORA_LEFTOVER_AS("coords", coords),
+		VELMORA_LEFTOVER_AS("pends", pends), VELMORA_LEFTOVER_AS("parcs", parcs), VELMORA_LEFTOVER_AS("vertexIDs", vertexIDs)});
 #undef VELMORA_LEFTOVER
+#undef VELMORA_LEFTOVER_AS
 	const int before = vhost::LiveHandles();
 	ExpectEachRefusedAndNamed(cases);
 	EXPECT_EQ(vhost::LiveHandles(), before); // a refused memo's own handles are freed by its caller
