@@ -7,11 +7,14 @@
 
 constexpr Int32 ALLOCATE_CLEAR = 1;
 
-// A handle of `size` bytes (cleared when flags has ALLOCATE_CLEAR). Null for a negative size.
+// A handle of `size` bytes, cleared when flags has ALLOCATE_CLEAR; otherwise every byte holds
+// 0xFE, as a fresh heap block does in the test builds, so a reader of bytes nobody wrote sees
+// the unset fill. Null for a negative size.
 GSHandle BMAllocateHandle(Int32 size, Int32 flags, Int32 reserved);
 GSHandle BMhAll(Int32 size);
 GSHandle BMhAllClear(Int32 size);
-// Resizes, keeping the leading bytes; new bytes are zero. Null when h is unknown.
+// Resizes, keeping the leading bytes; new bytes are cleared when flags has ALLOCATE_CLEAR,
+// otherwise they hold 0xFE. Null when h is unknown.
 GSHandle BMReallocHandle(GSHandle h, Int32 size, Int32 flags, Int32 reserved);
 // Frees the handle and nulls the caller's variable. A null handle is no error;
 // an unknown or already freed one is recorded as a fault and answers ErrNilHandle.
@@ -20,6 +23,7 @@ void BMhKill(GSHandle* h);
 Int32 BMGetHandleSize(GSConstHandle h);
 Int32 BMhGetSize(GSConstHandle h);
 
+// A pointer block of `size` bytes, filled as BMAllocateHandle fills a handle.
 GSPtr BMAllocatePtr(Int32 size, Int32 flags, Int32 reserved);
 GSPtr BMpAll(Int32 size);
 GSPtr BMpAllClear(Int32 size);

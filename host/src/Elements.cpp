@@ -288,13 +288,43 @@ const KindField kElementFields[] = {
 	{API_TextID, VHOST_FIELD(API_Element, text.charCode)},
 };
 
-// A memo handed to Create is the caller's whole record: every handle in it is set (null
-// when the kind takes nothing there), as the host may look at any of them, not only at those
-// the kind keeps.
-const RecordField kMemoFields[] = {VHOST_FIELD(API_ElementMemo, coords), VHOST_FIELD(API_ElementMemo, pends),
-	VHOST_FIELD(API_ElementMemo, parcs), VHOST_FIELD(API_ElementMemo, vertexIDs), VHOST_FIELD(API_ElementMemo, meshPolyZ),
-	VHOST_FIELD(API_ElementMemo, meshLevelCoords), VHOST_FIELD(API_ElementMemo, meshLevelEnds),
-	VHOST_FIELD(API_ElementMemo, params), VHOST_FIELD(API_ElementMemo, textContent)};
+bool TakesPolygon(const Kind& k) { return k.polygon; }
+bool TakesMesh(const Kind& k) { return k.mesh; }
+bool TakesParams(const Kind& k) { return k.type == API_ObjectID || k.type == API_LampID; }
+bool TakesText(const Kind& k) { return k.type == API_TextID; }
+
+// A memo's part, named as the caller's memo, and the kinds that take it.
+struct MemoPart {
+	RecordField field;
+	bool (*takenBy)(const Kind& kind);
+};
+#define VHOST_MEMO_PART(part, takenBy) \
+	MemoPart { RecordField{"memo." #part, offsetof(API_ElementMemo, part), sizeof(void*)}, takenBy }
+const MemoPart kMemoParts[] = {VHOST_MEMO_PART(coords, TakesPolygon), VHOST_MEMO_PART(pends, TakesPolygon),
+	VHOST_MEMO_PART(parcs, TakesPolygon), VHOST_MEMO_PART(vertexIDs, TakesPolygon), VHOST_MEMO_PART(meshPolyZ, TakesMesh),
+	VHOST_MEMO_PART(meshLevelCoords, TakesMesh), VHOST_MEMO_PART(meshLevelEnds, TakesMesh),
+	VHOST_MEMO_PART(params, TakesParams), VHOST_MEMO_PART(textContent, TakesText)};
+#undef VHOST_MEMO_PART
+constexpr std::size_t kMemoHandles = 8; // the parts before the text
+
+// A memo handed to the host is the caller's whole record: every handle in it is null or one
+// of the host's, and null where the element's kind (when there is one) takes nothing, as the
+// host may look at any of them; its text is set, and null unless the kind takes text. A memo
+// never cleared fails here also when it holds stack leftovers rather than the fill (a record
+// inside a class with a constructor), and leftovers that happen to be another owner's handle
+// in a part the kind does not take. Never throws.
+GSErrCode CheckMemoSet(const char* call, const API_ElementMemo& memo, const Kind* kind) noexcept
+{
+	for (std::size_t i = 0; i < kMemoHandles; ++i)
+		if (const GSErrCode err = CheckHandlesLive(call, &memo, &kMemoParts[i].field, 1)) return err;
+	if (const GSErrCode err = CheckFieldsSet(call, &memo, &kMemoParts[kMemoHandles].field, 1)) return err;
+	for (const MemoPart& p : kMemoParts) {
+		const void* value = nullptr;
+		std::memcpy(&value, reinterpret_cast<const char*>(&memo) + p.field.offset, sizeof value);
+		if (kind != nullptr && value != nullptr && !p.takenBy(*kind)) return RefuseUnset(call, p.field.name);
+	}
+	return NoError;
+}
 
 // NoError, or the refusal of the first field of the table that the kind reads and that was
 // never set.
@@ -326,18 +356,7 @@ GSErrCode CheckElementSet(const char* call, const API_Element& e, const API_Elem
 {
 	const Int32 kind = e.header.type.typeID;
 	if (const GSErrCode err = CheckKindFieldsSet(call, kind, e, kElementFields)) return err;
-	return memo == nullptr ? NoError : CheckFieldsSet(call, memo, kMemoFields);
-}
-
-// The memo parts a Change call takes from its memo.
-GSErrCode CheckChangeMemoSet(const API_ElementMemo* memo, UInt64 memoMask)
-{
-	static const RecordField params[] = {VHOST_FIELD(API_ElementMemo, params)};
-	static const RecordField text[] = {VHOST_FIELD(API_ElementMemo, textContent)};
-	if (memo == nullptr) return NoError;
-	if (memoMask & APIMemoMask_AddPars)
-		if (const GSErrCode err = CheckFieldsSet("ACAPI_Element_Change", memo, params)) return err;
-	return memoMask & APIMemoMask_TextContent ? CheckFieldsSet("ACAPI_Element_Change", memo, text) : NoError;
+	return memo == nullptr ? NoError : CheckMemoSet(call, *memo, KindOf(kind));
 }
 
 // The checks every element passes: layer and kind.
@@ -454,6 +473,8 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& guid, API_ElementMemo* memo, UIn
 	if (memo == nullptr) return APIERR_BADPARS;
 	const vhost::ElementRecord* r = vhost::FindElement(guid);
 	if (r == nullptr) return APIERR_BADID;
+	// A memo holding what nobody set would have its leftovers taken for the caller's handles.
+	if (const GSErrCode err = vhost::CheckMemoSet("ACAPI_Element_GetMemo", *memo, nullptr)) return err;
 	*memo = API_ElementMemo();
 	if (mask & APIMemoMask_Polygon) {
 		memo->coords = vhost::NewHandle(r->coords);
@@ -501,8 +522,7 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_Element* mask, co
 	}
 	changed.element.header.guid = r->element.header.guid;
 	changed.element.header.type = r->element.header.type;
-	if (const GSErrCode err = vhost::CheckElementSet("ACAPI_Element_Change", changed.element, nullptr)) return err;
-	if (const GSErrCode err = vhost::CheckChangeMemoSet(memo, memoMask)) return err;
+	if (const GSErrCode err = vhost::CheckElementSet("ACAPI_Element_Change", changed.element, memo)) return err;
 	if (kind.polygon && std::memcmp(&vhost::PolygonOf(changed.element), &vhost::PolygonOf(r->element), sizeof(API_Polygon)) != 0)
 		return APIERR_NOTSUPPORTED;
 	if (kind.mesh && std::memcmp(&changed.element.mesh.levelLines, &r->element.mesh.levelLines, sizeof(API_MeshLevel)) != 0)
@@ -567,7 +587,7 @@ GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo)
 {
 	if (memo == nullptr) return APIERR_BADPARS;
 	// A memo never cleared frees nothing: its handles are not the host's.
-	if (const GSErrCode err = vhost::CheckFieldsSet("ACAPI_DisposeElemMemoHdls", memo, vhost::kMemoFields)) return err;
+	if (const GSErrCode err = vhost::CheckMemoSet("ACAPI_DisposeElemMemoHdls", *memo, nullptr)) return err;
 	auto kill = [](auto*& h) {
 		GSHandle raw = reinterpret_cast<GSHandle>(h);
 		BMKillHandle(&raw);

@@ -5,6 +5,7 @@
 
 #include "GSMemory.hpp"
 #include "vhost/Project.hpp"
+#include "vhost/Unset.hpp"
 
 namespace {
 
@@ -25,6 +26,17 @@ std::map<const void*, Block*>& Ptrs()
 	return ptrs;
 }
 
+// What new bytes hold: zero with ALLOCATE_CLEAR, else the unset fill.
+char NewBytes(Int32 flags) { return (flags & ALLOCATE_CLEAR) != 0 ? 0 : static_cast<char>(vhost::kUnsetFill); }
+
+// The byte past a block's end stays zero, so a text block read as a C string ends there.
+Block* NewBlock(Int32 size, Int32 flags)
+{
+	auto* block = new Block{std::vector<char>(static_cast<std::size_t>(size) + 1, NewBytes(flags))};
+	block->bytes.back() = 0;
+	return block;
+}
+
 struct HandleSlot {
 	char* data;
 };
@@ -36,12 +48,13 @@ void Fault(const char* what) { vhost::RecordMemoryFault(what); }
 
 namespace vhost {
 int LiveHandles() { return static_cast<int>(Handles().size() + Ptrs().size()); }
+bool IsLiveHandle(const void* h) noexcept { return Handles().count(h) != 0; }
 }
 
-GSHandle BMAllocateHandle(Int32 size, Int32 /*flags*/, Int32 /*reserved*/)
+GSHandle BMAllocateHandle(Int32 size, Int32 flags, Int32 /*reserved*/)
 {
 	if (size < 0) return nullptr;
-	auto* block = new Block{std::vector<char>(static_cast<std::size_t>(size) + 1, 0)};
+	auto* block = NewBlock(size, flags);
 	auto* slot = new HandleSlot{block->bytes.data()};
 	GSHandle h = &slot->data;
 	Handles()[h] = block;
@@ -51,11 +64,14 @@ GSHandle BMAllocateHandle(Int32 size, Int32 /*flags*/, Int32 /*reserved*/)
 GSHandle BMhAll(Int32 size) { return BMAllocateHandle(size, 0, 0); }
 GSHandle BMhAllClear(Int32 size) { return BMAllocateHandle(size, ALLOCATE_CLEAR, 0); }
 
-GSHandle BMReallocHandle(GSHandle h, Int32 size, Int32 /*flags*/, Int32 /*reserved*/)
+GSHandle BMReallocHandle(GSHandle h, Int32 size, Int32 flags, Int32 /*reserved*/)
 {
 	const auto it = Handles().find(h);
 	if (it == Handles().end() || size < 0) return nullptr;
-	it->second->bytes.resize(static_cast<std::size_t>(size) + 1, 0);
+	std::vector<char>& bytes = it->second->bytes;
+	bytes.back() = NewBytes(flags); // the old end byte becomes a data byte
+	bytes.resize(static_cast<std::size_t>(size) + 1, NewBytes(flags));
+	bytes.back() = 0;
 	*h = it->second->bytes.data();
 	return h;
 }
@@ -85,10 +101,10 @@ Int32 BMGetHandleSize(GSConstHandle h)
 
 Int32 BMhGetSize(GSConstHandle h) { return BMGetHandleSize(h); }
 
-GSPtr BMAllocatePtr(Int32 size, Int32 /*flags*/, Int32 /*reserved*/)
+GSPtr BMAllocatePtr(Int32 size, Int32 flags, Int32 /*reserved*/)
 {
 	if (size < 0) return nullptr;
-	auto* block = new Block{std::vector<char>(static_cast<std::size_t>(size) + 1, 0)};
+	auto* block = NewBlock(size, flags);
 	Ptrs()[block->bytes.data()] = block;
 	return block->bytes.data();
 }

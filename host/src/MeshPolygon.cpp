@@ -212,6 +212,8 @@ GSErrCode ACAPI_Polygon_RegularizePolygon(const API_RegularizedPoly* poly, Int32
 		VHOST_FIELD(API_RegularizedPoly, coords), VHOST_FIELD(API_RegularizedPoly, pends), VHOST_FIELD(API_RegularizedPoly, parcs),
 		VHOST_FIELD(API_RegularizedPoly, vertexIDs), VHOST_FIELD(API_RegularizedPoly, needVertexAttrs)};
 	if (const GSErrCode err = vhost::CheckFieldsSet("ACAPI_Polygon_RegularizePolygon", poly, fields)) return err;
+	// The first four are handles: leftovers in a record nobody cleared are no handles of the host's.
+	if (const GSErrCode err = vhost::CheckHandlesLive("ACAPI_Polygon_RegularizePolygon", poly, fields, 4)) return err;
 	if (poly->coords == nullptr || poly->pends == nullptr) return APIERR_BADPARS;
 	*count = 0;
 	*pieces = nullptr;

@@ -1,6 +1,9 @@
 #include "vhost/Unset.hpp"
 
+#include <cstring>
+
 #include "GSDebug.hpp"
+#include "vhost/Project.hpp"
 
 namespace vhost {
 
@@ -27,6 +30,17 @@ GSErrCode CheckFieldsSet(const char* call, const void* base, const RecordField* 
 	const auto* bytes = static_cast<const unsigned char*>(base);
 	for (std::size_t i = 0; i < count; ++i)
 		if (HoldsFill(bytes + fields[i].offset, fields[i].size)) return RefuseUnset(call, fields[i].name);
+	return NoError;
+}
+
+GSErrCode CheckHandlesLive(const char* call, const void* base, const RecordField* fields, std::size_t count) noexcept
+{
+	const auto* bytes = static_cast<const unsigned char*>(base);
+	for (std::size_t i = 0; i < count; ++i) {
+		const void* handle = nullptr;
+		std::memcpy(&handle, bytes + fields[i].offset, sizeof handle);
+		if (handle != nullptr && !IsLiveHandle(handle)) return RefuseUnset(call, fields[i].name);
+	}
 	return NoError;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ void Unset(T& field, bool unset)
 }
 
 // A square mesh, spoilt before the host sees it; the handles made are freed either way.
-GSErrCode CreateMesh(const std::function<void(API_Element&, API_ElementMemo&)>& spoil)
+GSErrCode CreateMesh(const std::function<void(API_Element&, API_ElementMemo&)>& spoil, API_Guid* guid = nullptr)
 {
 	API_Element e = Defaults(API_MeshID);
 	e.mesh.poly = {5, 1, 0};
@@ -39,6 +40,7 @@ GSErrCode CreateMesh(const std::function<void(API_Element&, API_ElementMemo&)>& 
 	spoil(e, memo);
 	const GSErrCode err = InStep([&] { return ACAPI_Element_Create(&e, &memo); });
 	ACAPI_DisposeElemMemoHdls(&made);
+	if (guid != nullptr) *guid = e.header.guid;
 	return err;
 }
 
@@ -68,20 +70,87 @@ GSErrCode WithParamList(const std::function<GSErrCode(GSHandle)>& call)
 
 
 // A valid element of the kind (objects and lamps of the part), spoilt before the host sees it.
-GSErrCode CreateKind(API_ElemTypeID kind, Int32 part, const std::function<void(API_Element&)>& spoil)
+GSErrCode CreateKind(API_ElemTypeID kind, Int32 part, const std::function<void(API_Element&)>& spoil, API_Guid* guid = nullptr)
 {
-	if (kind == API_MeshID) return CreateMesh([&](API_Element& e, API_ElementMemo&) { spoil(e); });
+	if (kind == API_MeshID) return CreateMesh([&](API_Element& e, API_ElementMemo&) { spoil(e); }, guid);
 	API_Element e = Defaults(kind);
 	API_ElementMemo memo;
 	BNZeroMemory(&memo, sizeof memo);
 	GS::UniString text("a");
 	e.object.libInd = kind == API_ObjectID || kind == API_LampID ? part : e.object.libInd;
 	if (kind == API_LineID) e = Line({0, 0}, {1, 1});
+	if (kind == API_PolyLineID) {
+		e.polyLine.poly = {3, 1, 0};
+		FillPolygon(memo, {{0, 0}, {1, 0}, {1, 1}}, true);
+	}
 	if (kind == API_ArcID) e.arc = {e.arc.head, 1, {}, {0, 0}, 1.0, 0.0, 1.0};
 	if (kind == API_CircleID) e.circle = {e.circle.head, 1, {}, {0, 0}, 1.0};
 	if (kind == API_TextID) memo.textContent = &text;
 	spoil(e);
-	return InStep([&] { return ACAPI_Element_Create(&e, &memo); });
+	const GSErrCode err = InStep([&] { return ACAPI_Element_Create(&e, &memo); });
+	memo.textContent = nullptr; // the caller's own text
+	ACAPI_DisposeElemMemoHdls(&memo);
+	if (guid != nullptr) *guid = e.header.guid;
+	return err;
+}
+
+// A valid element of the kind changed to a copy of itself, spoilt, with every byte masked in.
+GSErrCode ChangeKind(API_ElemTypeID kind, Int32 part, const std::function<void(API_Element&)>& spoil)
+{
+	API_Element e;
+	BNZeroMemory(&e, sizeof e);
+	if (CreateKind(kind, part, [](API_Element&) {}, &e.header.guid) != NoError || ACAPI_Element_Get(&e, 0) != NoError)
+		return APIERR_GENERAL;
+	API_Element mask;
+	ACAPI_ELEMENT_MASK_SETFULL(mask);
+	spoil(e);
+	return InStep([&] { return ACAPI_Element_Change(&e, &mask, nullptr, 0, true); });
+}
+
+// The memo calls, each with a memo whose handles are the host's (or null) and then spoilt;
+// every handle made is freed either way.
+GSErrCode CreateWithMemo(const std::function<void(API_ElementMemo&)>& spoil)
+{
+	return CreateMesh([&](API_Element&, API_ElementMemo& m) { spoil(m); });
+}
+
+GSErrCode ChangeWithMemo(const std::function<void(API_ElementMemo&)>& spoil)
+{
+	API_Element e = Line({0, 0}, {1, 1});
+	if (InStep([&] { return ACAPI_Element_Create(&e, nullptr); }) != NoError) return APIERR_GENERAL;
+	API_Element mask;
+	ACAPI_ELEMENT_MASK_CLEAR(mask);
+	API_ElementMemo memo;
+	BNZeroMemory(&memo, sizeof memo);
+	spoil(memo);
+	return InStep([&] { return ACAPI_Element_Change(&e, &mask, &memo, 0, true); });
+}
+
+GSErrCode GetMemoWith(const std::function<void(API_ElementMemo&)>& spoil)
+{
+	API_Guid guid;
+	if (CreateMesh([](API_Element&, API_ElementMemo&) {}, &guid) != NoError) return APIERR_GENERAL;
+	API_ElementMemo memo;
+	BNZeroMemory(&memo, sizeof memo);
+	spoil(memo);
+	const GSErrCode err = ACAPI_Element_GetMemo(guid, &memo);
+	if (err == NoError) ACAPI_DisposeElemMemoHdls(&memo);
+	return err;
+}
+
+GSErrCode DisposeWith(const std::function<void(API_ElementMemo&)>& spoil)
+{
+	API_ElementMemo memo;
+	BNZeroMemory(&memo, sizeof memo);
+	memo.coords = NewTable<API_Coord>(2);
+	const API_ElementMemo made = memo;
+	spoil(memo);
+	const GSErrCode err = ACAPI_DisposeElemMemoHdls(&memo);
+	if (err != NoError) {
+		API_ElementMemo mine = made;
+		ACAPI_DisposeElemMemoHdls(&mine);
+	}
+	return err;
 }
 
 // A material record named name, with every field set (to zero) and no texture file.
@@ -163,15 +232,289 @@ GSErrCode SetGeoLocation(const std::function<void(API_GeoLocation&)>& spoil)
 	return ACAPI_GeoLocation_SetGeoLocation(&g);
 }
 
+GSErrCode DrawRubberLine(const std::function<void(API_RubberLineType&)>& spoil)
+{
+	API_RubberLineType line;
+	BNZeroMemory(&line, sizeof line);
+	spoil(line);
+	return ACAPI_UserInput_DrawRubberLine(&line);
+}
+
+GSErrCode SetToolBoxMode(const std::function<void(API_ToolBoxItem&)>& spoil)
+{
+	API_ToolBoxItem item;
+	BNZeroMemory(&item, sizeof item);
+	item.type.typeID = API_LineID;
+	spoil(item);
+	return ACAPI_Toolbox_SetToolBoxMode(&item);
+}
+
+// Answers APIERR_BADID with every field set: no dialog is open.
+GSErrCode SetUserControlCallback(const std::function<void(API_UCCallbackType&)>& spoil)
+{
+	API_UCCallbackType control;
+	BNZeroMemory(&control, sizeof control);
+	control.dialogID = 7;
+	spoil(control);
+	return ACAPI_Dialog_SetUserControlCallback(&control);
+}
+
+GSErrCode SetDetails(const std::function<void(API_LibPartDetails&)>& spoil)
+{
+	API_LibPartDetails details;
+	BNZeroMemory(&details, sizeof details);
+	spoil(details);
+	API_LibPart p;
+	BNZeroMemory(&p, sizeof p);
+	double a = 1.0, b = 1.0;
+	API_AddParType** none = NewTable<API_AddParType>(0);
+	GSHandle section = nullptr;
+	GSErrCode err = ACAPI_LibraryPart_GetSect_ParamDef(&p, none, &a, &b, nullptr, &section);
+	if (err == NoError) err = ACAPI_LibraryPart_SetDetails_ParamDef(&p, section, &details);
+	BMKillHandle(&section);
+	ACAPI_DisposeAddParHdl(&none);
+	return err;
+}
+
+GSErrCode Regularize(const std::function<void(API_RegularizedPoly&)>& spoil)
+{
+	API_ElementMemo memo;
+	BNZeroMemory(&memo, sizeof memo);
+	FillPolygon(memo, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, true);
+	API_RegularizedPoly poly;
+	BNZeroMemory(&poly, sizeof poly);
+	poly.coords = memo.coords;
+	poly.pends = memo.pends;
+	spoil(poly);
+	Int32 count = 0;
+	API_RegularizedPoly** pieces = nullptr;
+	const GSErrCode err = ACAPI_Polygon_RegularizePolygon(&poly, &count, &pieces);
+	for (Int32 i = 0; i < count; ++i) ACAPI_Polygon_DisposeRegularizedPoly(&(*pieces)[i]);
+	BMKillHandle(reinterpret_cast<GSHandle*>(&pieces));
+	ACAPI_DisposeElemMemoHdls(&memo);
+	return err;
+}
+
+GSErrCode GetLayer(const std::function<void(API_Attribute&)>& spoil)
+{
+	API_Attribute layer;
+	BNZeroMemory(&layer, sizeof layer);
+	layer.header.typeID = API_LayerID;
+	layer.header.index = vhost::MakeIndex(1);
+	spoil(layer);
+	return ACAPI_Attribute_Get(&layer);
+}
+
+GSErrCode SearchPart(const std::function<void(API_LibPart&)>& spoil)
+{
+	API_LibPart p;
+	BNZeroMemory(&p, sizeof p);
+	const std::u16string name = u"Box";
+	std::copy(name.begin(), name.end(), p.docu_UName);
+	IO::Location where;
+	p.location = &where;
+	spoil(p);
+	return ACAPI_LibraryPart_Search(&p, false, false);
+}
+
+GSErrCode GetPart(Int32 part, const std::function<void(API_LibPart&)>& spoil)
+{
+	API_LibPart p;
+	BNZeroMemory(&p, sizeof p);
+	p.index = part;
+	IO::Location where;
+	p.location = &where;
+	spoil(p);
+	return ACAPI_LibraryPart_Get(&p);
+}
+
+// Answers APIERR_BADPARS with every field set: the location is null.
+GSErrCode RegisterPart(const std::function<void(API_LibPart&)>& spoil)
+{
+	API_LibPart p;
+	BNZeroMemory(&p, sizeof p);
+	p.typeID = APILib_ObjectID;
+	spoil(p);
+	return ACAPI_LibraryPart_Register(&p);
+}
+
+GSErrCode NewSection(const std::function<void(API_LibPartSection&)>& spoil)
+{
+	API_LibPartSection section{API_SectParamDef, 0};
+	spoil(section);
+	return WithNewPart([&] { return ACAPI_LibraryPart_NewSection(&section); });
+}
+
+GSErrCode AddSection(const std::function<void(API_LibPartSection&)>& spoil)
+{
+	API_LibPartSection section{API_SectParamDef, 0};
+	spoil(section);
+	GSHandle bytes = BMAllocateHandle(0, ALLOCATE_CLEAR, 0);
+	const GSErrCode err = WithNewPart([&] { return ACAPI_LibraryPart_AddSection(&section, bytes, nullptr); });
+	BMKillHandle(&bytes);
+	return err;
+}
+
+GSErrCode GetSection(Int32 part, const std::function<void(API_LibPartSection&)>& spoil)
+{
+	API_LibPartSection section{API_SectParamDef, 0};
+	spoil(section);
+	GSHandle bytes = nullptr;
+	const GSErrCode err = ACAPI_LibraryPart_GetSection(part, &section, &bytes, nullptr, nullptr);
+	BMKillHandle(&bytes);
+	return err;
+}
+
+// The list's parameter "LibIndex" found and read, or changed to 5.
+GSErrCode GetParam(const std::function<void(API_MDCLParameter&)>& spoil)
+{
+	return WithParamList([&](GSHandle list) {
+		API_MDCLParameter par;
+		BNZeroMemory(&par, sizeof par);
+		par.name = "LibIndex";
+		spoil(par);
+		return ACAPI_AddOnAddOnCommunication_GetMDCLParameter(list, &par);
+	});
+}
+
+GSErrCode ChangeParam(const std::function<void(API_MDCLParameter&)>& spoil)
+{
+	return WithParamList([&](GSHandle list) {
+		API_MDCLParameter par;
+		BNZeroMemory(&par, sizeof par);
+		par.name = "LibIndex";
+		par.type = MDCLPar_int;
+		par.int_par = 5;
+		spoil(par);
+		return ACAPI_AddOnAddOnCommunication_ChangeMDCLParameter(list, &par);
+	});
+}
+
+// Answer APIERR_MODULNOTINSTALLED with every field set: no add-on of that id is there.
+GSErrCode CallAddOn(const std::function<void(API_ModulID&)>& spoil)
+{
+	API_ModulID id{1, 2};
+	spoil(id);
+	return ACAPI_AddOnAddOnCommunication_Call(&id, 0x54455354, 1, nullptr, nullptr, true);
+}
+
+GSErrCode TestAddOn(const std::function<void(API_ModulID&)>& spoil)
+{
+	API_ModulID id{1, 2};
+	spoil(id);
+	return ACAPI_AddOnAddOnCommunication_Test(&id, 0x54455354, 1);
+}
+
+// What a memo nobody cleared may hold: a pointer to memory that is no handle of the host's.
+void* Leftover()
+{
+	static char block[64];
+	static char* slot = block;
+	return &slot;
+}
+
+// A name not used before in this run: each row creates its own layer or material.
+std::string NextName(const char* stem)
+{
+	static int made = 0;
+	return std::string(stem) + " " + std::to_string(++made);
+}
+
+// One row of the table: a call, the field left unset in the second run, the call's answer
+// with the field set.
+struct Case {
+	const char* call;
+	const char* field;
+	GSErrCode whenSet;
+	std::function<GSErrCode(bool unset)> run;
+};
+
+// Each case answers whenSet with its field set; with it unset, it is refused with the one debug
+// line that names the call and the field.
+void ExpectEachRefusedAndNamed(const std::vector<Case>& cases)
+{
+	std::vector<std::string>& debug = vhost::Current().debug;
+	for (const Case& c : cases) {
+		const std::string line = std::string(c.call) + ": " + c.field + " was never set";
+		debug.clear();
+		EXPECT_EQ(c.run(false), c.whenSet) << c.call << " " << c.field << " set";
+		for (const std::string& d : debug) EXPECT_EQ(d.find("was never set"), std::string::npos) << d;
+		debug.clear();
+		EXPECT_EQ(c.run(true), APIERR_BADPARS) << line;
+		EXPECT_EQ(debug.size(), 1u) << line; // every row reports, not only the first that fails
+		if (!debug.empty()) {
+			EXPECT_EQ(debug[0], line);
+		}
+	}
+}
+
+// One field of a Record that a call is to check, and how a caller leaves it unset.
+template <typename Record>
+struct Field {
+	const char* name;
+	void (*spoil)(Record&);
+};
+#define VELMORA_FIELD_AS(name, field) {name, [](auto& r) { Unset(r.field, true); }}
+#define VELMORA_FIELD(field) VELMORA_FIELD_AS(#field, field)
+#define VELMORA_MEMO_FIELD(part) VELMORA_FIELD_AS("memo." #part, part)
+
+// A row for each of the fields that the call is to check; run makes the call with the record
+// spoilt by the function it is handed.
+template <typename Record, typename Run>
+void AddRows(std::vector<Case>& cases, const char* call, GSErrCode whenSet, Run run, const std::vector<Field<Record>>& fields)
+{
+	for (const Field<Record>& f : fields)
+		cases.push_back({call, f.name, whenSet, [run, f](bool u) {
+							 return run(std::function<void(Record&)>([&](Record& r) {
+								 if (u) f.spoil(r);
+							 }));
+						 }});
+}
+
+// Rows for the fields of elements of the kind, both when created and when changed.
+void AddElementRows(std::vector<Case>& cases, API_ElemTypeID kind, Int32 part, const std::vector<Field<API_Element>>& fields)
+{
+	AddRows(cases, "ACAPI_Element_Create", NoError, [kind, part](const auto& spoil) { return CreateKind(kind, part, spoil); }, fields);
+	AddRows(cases, "ACAPI_Element_Change", NoError, [kind, part](const auto& spoil) { return ChangeKind(kind, part, spoil); }, fields);
+}
+
+// The handle parts of a memo, and its text.
+const std::vector<Field<API_ElementMemo>>& MemoParts()
+{
+	static const std::vector<Field<API_ElementMemo>> parts = {VELMORA_MEMO_FIELD(coords), VELMORA_MEMO_FIELD(pends),
+		VELMORA_MEMO_FIELD(parcs), VELMORA_MEMO_FIELD(vertexIDs), VELMORA_MEMO_FIELD(meshPolyZ),
+		VELMORA_MEMO_FIELD(meshLevelCoords), VELMORA_MEMO_FIELD(meshLevelEnds), VELMORA_MEMO_FIELD(params),
+		VELMORA_MEMO_FIELD(textContent)};
+	return parts;
+}
+
+// The calls that take a memo.
+using MemoCall = GSErrCode (*)(const std::function<void(API_ElementMemo&)>&);
+struct MemoCallRow {
+	const char* call;
+	MemoCall run;
+};
+const MemoCallRow kMemoCalls[] = {{"ACAPI_Element_Create", CreateWithMemo}, {"ACAPI_Element_Change", ChangeWithMemo},
+	{"ACAPI_Element_GetMemo", GetMemoWith}, {"ACAPI_DisposeElemMemoHdls", DisposeWith}};
+
+// A memo whose part holds another owner's live handle, where the element's kind takes nothing:
+// what a memo nobody cleared holds when the stack held such a handle.
+template <typename Part>
+Case OtherOwnersHandle(const char* call, MemoCall run, const char* part, Part API_ElementMemo::*member)
+{
+	return {call, part, NoError, [run, member](bool u) {
+				GSHandle other = BMAllocateHandle(8, ALLOCATE_CLEAR, 0);
+				const GSErrCode err = run([&](API_ElementMemo& m) {
+					if (u) m.*member = reinterpret_cast<Part>(other);
+				});
+				BMKillHandle(&other);
+				return err;
+			}};
+}
+
 // One field of a record of a call, left unset in the second run; the call otherwise answers whenSet.
 #define VELMORA_UNSET_ROW(call, field, whenSet, ...) \
 	Case { call, #field, whenSet, [part](bool u) { (void)part; return (__VA_ARGS__)([u](auto& r) { Unset(r.field, u); }); } }
-#define VELMORA_ELEMENT_ROW(kind, field) \
-	Case { "ACAPI_Element_Create", #field, NoError, [part](bool u) { \
-		return CreateKind(kind, part, [u](API_Element& e) { Unset(e.field, u); }); } }
-#define VELMORA_MATERIAL_ROW(field) \
-	Case { "ACAPI_Attribute_Create", #field, NoError, [](bool u) { \
-		return CreateMaterial(#field, [u](API_Attribute& m) { Unset(m.field, u); }); } }
 
 TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 {
@@ -180,13 +523,7 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 	API_Attribute made = Material("Stone");
 	ASSERT_EQ(ACAPI_Attribute_Create(&made, nullptr), NoError);
 	const API_AttributeIndex stone = made.header.index;
-	struct Case {
-		const char* call;
-		const char* field;
-		GSErrCode whenSet; // the answer with the field set
-		std::function<GSErrCode(bool unset)> run;
-	};
-	const Case cases[] = {
+	std::vector<Case> cases = {
 		{"ACAPI_Element_GetDefaults", "header.type.typeID", NoError, [](bool u) {
 			 API_Element e;
 			 BNZeroMemory(&e, sizeof e);
@@ -194,27 +531,7 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 			 Unset(e.header.type.typeID, u);
 			 return ACAPI_Element_GetDefaults(&e, nullptr);
 		 }},
-		{"ACAPI_Element_Create", "header.layer", NoError, [](bool u) {
-			 return CreateMesh([u](API_Element& e, API_ElementMemo&) { Unset(e.header.layer, u); });
-		 }},
-		{"ACAPI_Element_Create", "mesh.poly.nCoords", NoError, [](bool u) {
-			 return CreateMesh([u](API_Element& e, API_ElementMemo&) { Unset(e.mesh.poly.nCoords, u); });
-		 }},
-		{"ACAPI_Element_Create", "mesh.sectContPen", NoError, [](bool u) {
-			 return CreateMesh([u](API_Element& e, API_ElementMemo&) { Unset(e.mesh.sectContPen, u); });
-		 }},
-		{"ACAPI_Element_Create", "coords", NoError, [](bool u) {
-			 return CreateMesh([u](API_Element&, API_ElementMemo& m) { Unset(m.coords, u); });
-		 }},
-		{"ACAPI_Element_Create", "meshLevelEnds", NoError, [](bool u) {
-			 return CreateMesh([u](API_Element&, API_ElementMemo& m) { Unset(m.meshLevelEnds, u); });
-		 }},
-		{"ACAPI_Element_Create", "line.linePen", NoError, [](bool u) {
-			 API_Element e = Line({0, 0}, {1, 1});
-			 Unset(e.line.linePen, u);
-			 return InStep([&] { return ACAPI_Element_Create(&e, nullptr); });
-		 }},
-		{"ACAPI_Element_Create", "textContent", NoError, [](bool u) {
+		{"ACAPI_Element_Create", "memo.textContent", NoError, [](bool u) { // an element that takes text
 			 API_Element e = Defaults(API_TextID);
 			 API_ElementMemo memo;
 			 BNZeroMemory(&memo, sizeof memo);
@@ -243,121 +560,6 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 			 if (!u) ACAPI_ELEMENT_MASK_SET(mask, API_LineType, linePen);
 			 return InStep([&] { return ACAPI_Element_Change(&e, &mask, nullptr, 0, true); });
 		 }},
-		{"ACAPI_DisposeElemMemoHdls", "parcs", NoError, [](bool u) {
-			 API_ElementMemo memo;
-			 BNZeroMemory(&memo, sizeof memo);
-			 memo.coords = NewTable<API_Coord>(2);
-			 API_ElementMemo made = memo;
-			 Unset(memo.parcs, u);
-			 const GSErrCode err = ACAPI_DisposeElemMemoHdls(&memo);
-			 if (u) ACAPI_DisposeElemMemoHdls(&made);
-			 return err;
-		 }},
-		{"ACAPI_Attribute_Search", "typeID", NoError, [](bool u) {
-			 return SearchLayer([u](API_Attr_Head& h) { Unset(h.typeID, u); });
-		 }},
-		{"ACAPI_Attribute_Search", "name", NoError, [](bool u) {
-			 return SearchLayer([u](API_Attr_Head& h) { Unset(h.name, u); });
-		 }},
-		{"ACAPI_Attribute_Search", "uniStringNamePtr", NoError, [](bool u) {
-			 return SearchLayer([u](API_Attr_Head& h) { Unset(h.uniStringNamePtr, u); });
-		 }},
-		{"ACAPI_Attribute_Get", "index", NoError, [](bool u) {
-			 API_Attribute layer;
-			 BNZeroMemory(&layer, sizeof layer);
-			 layer.header.typeID = API_LayerID;
-			 layer.header.index = vhost::MakeIndex(1);
-			 Unset(layer.header.index, u);
-			 return ACAPI_Attribute_Get(&layer);
-		 }},
-		{"ACAPI_Attribute_Create", "name", NoError, [](bool u) {
-			 API_Attribute layer;
-			 BNZeroMemory(&layer, sizeof layer);
-			 layer.header.typeID = API_LayerID;
-			 std::strcpy(layer.header.name, "Roads");
-			 Unset(layer.header.name, u);
-			 return ACAPI_Attribute_Create(&layer, nullptr);
-		 }},
-		{"ACAPI_Polygon_RegularizePolygon", "pends", NoError, [](bool u) {
-			 API_ElementMemo memo;
-			 BNZeroMemory(&memo, sizeof memo);
-			 FillPolygon(memo, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, true);
-			 API_RegularizedPoly poly;
-			 BNZeroMemory(&poly, sizeof poly);
-			 poly.coords = memo.coords;
-			 poly.pends = memo.pends;
-			 Unset(poly.pends, u);
-			 Int32 count = 0;
-			 API_RegularizedPoly** pieces = nullptr;
-			 const GSErrCode err = ACAPI_Polygon_RegularizePolygon(&poly, &count, &pieces);
-			 for (Int32 i = 0; i < count; ++i) ACAPI_Polygon_DisposeRegularizedPoly(&(*pieces)[i]);
-			 BMKillHandle(reinterpret_cast<GSHandle*>(&pieces));
-			 ACAPI_DisposeElemMemoHdls(&memo);
-			 return err;
-		 }},
-		{"ACAPI_LibraryPart_Search", "docu_UName", NoError, [](bool u) {
-			 API_LibPart p;
-			 BNZeroMemory(&p, sizeof p);
-			 const std::u16string name = u"Box";
-			 std::copy(name.begin(), name.end(), p.docu_UName);
-			 Unset(p.docu_UName, u);
-			 const GSErrCode err = ACAPI_LibraryPart_Search(&p, false, false);
-			 delete p.location; // the host's new location of the part, the caller's to free
-			 return err;
-		 }},
-		{"ACAPI_LibraryPart_Get", "index", NoError, [part](bool u) {
-			 API_LibPart p;
-			 BNZeroMemory(&p, sizeof p);
-			 p.index = part;
-			 Unset(p.index, u);
-			 const GSErrCode err = ACAPI_LibraryPart_Get(&p);
-			 delete p.location;
-			 return err;
-		 }},
-		{"ACAPI_LibraryPart_Register", "location", APIERR_BADPARS, [](bool u) {
-			 API_LibPart p;
-			 BNZeroMemory(&p, sizeof p);
-			 p.typeID = APILib_ObjectID;
-			 Unset(p.location, u);
-			 return ACAPI_LibraryPart_Register(&p); // set, but null: refused without a debug line
-		 }},
-		{"ACAPI_AddOnAddOnCommunication_AddMDCLParameter", "type", NoError, [](bool u) {
-			 return WithParamList([u](GSHandle list) {
-				 API_MDCLParameter par;
-				 BNZeroMemory(&par, sizeof par);
-				 par.name = "Silent";
-				 par.type = MDCLPar_int;
-				 Unset(par.type, u);
-				 return ACAPI_AddOnAddOnCommunication_AddMDCLParameter(list, &par);
-			 });
-		 }},
-		{"ACAPI_AddOnAddOnCommunication_GetMDCLParameter", "index", NoError, [](bool u) {
-			 return WithParamList([u](GSHandle list) {
-				 API_MDCLParameter par;
-				 BNZeroMemory(&par, sizeof par);
-				 par.name = "LibIndex";
-				 Unset(par.index, u);
-				 return ACAPI_AddOnAddOnCommunication_GetMDCLParameter(list, &par);
-			 });
-		 }},
-		{"ACAPI_Dialog_SetUserControlCallback", "dialogID", APIERR_BADID, [](bool u) {
-			 API_UCCallbackType control;
-			 BNZeroMemory(&control, sizeof control);
-			 control.dialogID = 7;
-			 Unset(control.dialogID, u);
-			 return ACAPI_Dialog_SetUserControlCallback(&control); // no dialog is open
-		 }},
-		{"ACAPI_Element_Create", "params", NoError, [](bool u) { // a handle a mesh does not keep
-			 return CreateMesh([u](API_Element&, API_ElementMemo& m) { Unset(m.params, u); });
-		 }},
-		{"ACAPI_Element_Create", "textContent", NoError, [](bool u) {
-			 API_Element e = Line({0, 0}, {1, 1});
-			 API_ElementMemo memo;
-			 BNZeroMemory(&memo, sizeof memo);
-			 Unset(memo.textContent, u);
-			 return InStep([&] { return ACAPI_Element_Create(&e, &memo); });
-		 }},
-		VELMORA_ELEMENT_ROW(API_LineID, header.floorInd),
 		{"ACAPI_Element_Get", "header.guid", NoError, [](bool u) {
 			 API_Element e = Line({0, 0}, {1, 1});
 			 if (InStep([&] { return ACAPI_Element_Create(&e, nullptr); }) != NoError) return APIERR_GENERAL;
@@ -378,85 +580,6 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 			 spoil(head);
 			 return ACAPI_LibraryManagement_RunGDLParScript(&head, 0);
 		 }),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.libInd),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.pos.x),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.pos.y),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.level),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.xRatio),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.yRatio),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.reflected),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.useObjPens),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.useObjLtypes),
-		VELMORA_ELEMENT_ROW(API_ObjectID, object.angle),
-		VELMORA_ELEMENT_ROW(API_LampID, object.pen),
-		VELMORA_ELEMENT_ROW(API_LampID, object.angle),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.level),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.skirtLevel),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.useSectPens),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.topMat.overridden),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.topMat.attributeIndex),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.materialsChained),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.showLevelLines),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.skirt),
-		VELMORA_ELEMENT_ROW(API_MeshID, mesh.fillInd),
-		VELMORA_ELEMENT_ROW(API_LineID, line.begC.x),
-		VELMORA_ELEMENT_ROW(API_LineID, line.begC.y),
-		VELMORA_ELEMENT_ROW(API_LineID, line.endC.x),
-		VELMORA_ELEMENT_ROW(API_LineID, line.endC.y),
-		VELMORA_ELEMENT_ROW(API_ArcID, arc.origC.x),
-		VELMORA_ELEMENT_ROW(API_ArcID, arc.origC.y),
-		VELMORA_ELEMENT_ROW(API_ArcID, arc.r),
-		VELMORA_ELEMENT_ROW(API_ArcID, arc.begAng),
-		VELMORA_ELEMENT_ROW(API_ArcID, arc.endAng),
-		VELMORA_ELEMENT_ROW(API_CircleID, circle.origC.x),
-		VELMORA_ELEMENT_ROW(API_CircleID, circle.origC.y),
-		VELMORA_ELEMENT_ROW(API_CircleID, circle.r),
-		VELMORA_ELEMENT_ROW(API_TextID, text.size),
-		VELMORA_ELEMENT_ROW(API_TextID, text.angle),
-		VELMORA_ELEMENT_ROW(API_TextID, text.loc.x),
-		VELMORA_ELEMENT_ROW(API_TextID, text.loc.y),
-		VELMORA_ELEMENT_ROW(API_TextID, text.nonBreaking),
-		VELMORA_ELEMENT_ROW(API_TextID, text.charCode),
-		{"ACAPI_Attribute_Create", "header.flags", NoError, [](bool u) {
-			 return CreateLayer("Flags", [u](API_Attribute& l) { Unset(l.header.flags, u); });
-		 }},
-		{"ACAPI_Attribute_Create", "layer.conClassId", NoError, [](bool u) {
-			 return CreateLayer("Class", [u](API_Attribute& l) { Unset(l.layer.conClassId, u); });
-		 }},
-		VELMORA_MATERIAL_ROW(material.mtype),
-		VELMORA_MATERIAL_ROW(material.ambientPc),
-		VELMORA_MATERIAL_ROW(material.diffusePc),
-		VELMORA_MATERIAL_ROW(material.specularPc),
-		VELMORA_MATERIAL_ROW(material.transpPc),
-		VELMORA_MATERIAL_ROW(material.shine),
-		VELMORA_MATERIAL_ROW(material.transpAtt),
-		VELMORA_MATERIAL_ROW(material.emissionAtt),
-		VELMORA_MATERIAL_ROW(material.surfaceRGB.f_red),
-		VELMORA_MATERIAL_ROW(material.surfaceRGB.f_green),
-		VELMORA_MATERIAL_ROW(material.surfaceRGB.f_blue),
-		VELMORA_MATERIAL_ROW(material.specularRGB.f_red),
-		VELMORA_MATERIAL_ROW(material.specularRGB.f_green),
-		VELMORA_MATERIAL_ROW(material.specularRGB.f_blue),
-		VELMORA_MATERIAL_ROW(material.emissionRGB.f_red),
-		VELMORA_MATERIAL_ROW(material.emissionRGB.f_green),
-		VELMORA_MATERIAL_ROW(material.emissionRGB.f_blue),
-		VELMORA_MATERIAL_ROW(material.ffillInd),
-		VELMORA_MATERIAL_ROW(material.fillCol),
-		VELMORA_MATERIAL_ROW(material.texture.fileLoc),
-		VELMORA_MATERIAL_ROW(material.texture.texName),
-		VELMORA_MATERIAL_ROW(material.texture.status),
-		VELMORA_MATERIAL_ROW(material.texture.xSize),
-		VELMORA_MATERIAL_ROW(material.texture.ySize),
-		VELMORA_MATERIAL_ROW(material.texture.rotAng),
-		{"ACAPI_Attribute_Modify", "typeID", NoError, [stone](bool u) {
-			 return ModifyMaterial(stone, [u](API_Attribute& m) { Unset(m.header.typeID, u); });
-		 }},
-		{"ACAPI_Attribute_Modify", "index", NoError, [stone](bool u) {
-			 return ModifyMaterial(stone, [u](API_Attribute& m) { Unset(m.header.index, u); });
-		 }},
-		{"ACAPI_Attribute_Modify", "material.texture.xSize", NoError, [stone](bool u) {
-			 return ModifyMaterial(stone, [u](API_Attribute& m) { Unset(m.material.texture.xSize, u); });
-		 }},
 		{"ACAPI_Attribute_Get", "material.texture.fileLoc", NoError, [stone](bool u) {
 			 API_Attribute m;
 			 BNZeroMemory(&m, sizeof m);
@@ -467,32 +590,6 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 			 Unset(m.material.texture.fileLoc, u);
 			 return ACAPI_Attribute_Get(&m);
 		 }},
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_Create", typeID, NoError, [](auto spoil) { return CreatePart(u"Crate", spoil); }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_Create", isTemplate, NoError, [](auto spoil) { return CreatePart(u"Crate", spoil); }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_Create", isPlaceable, NoError, [](auto spoil) { return CreatePart(u"Crate", spoil); }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_Create", location, NoError, [](auto spoil) { return CreatePart(u"Crate", spoil); }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_Create", docu_UName, NoError, [](auto spoil) { return CreatePart(u"Crate", spoil); }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_Create", ownUnID, NoError, [](auto spoil) { return CreatePart(u"Crate", spoil); }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_Create", parentUnID, NoError, [](auto spoil) { return CreatePart(u"Crate", spoil); }),
-		{"ACAPI_LibraryPart_Search", "location", NoError, [](bool u) {
-			 API_LibPart p;
-			 BNZeroMemory(&p, sizeof p);
-			 const std::u16string name = u"Box";
-			 std::copy(name.begin(), name.end(), p.docu_UName);
-			 IO::Location where;
-			 p.location = &where;
-			 Unset(p.location, u);
-			 return ACAPI_LibraryPart_Search(&p, false, false);
-		 }},
-		{"ACAPI_LibraryPart_Get", "location", NoError, [part](bool u) {
-			 API_LibPart p;
-			 BNZeroMemory(&p, sizeof p);
-			 p.index = part;
-			 IO::Location where;
-			 p.location = &where;
-			 Unset(p.location, u);
-			 return ACAPI_LibraryPart_Get(&p);
-		 }},
 		{"ACAPI_LibraryPart_Save", "location", NoError, [](bool u) {
 			 API_LibPart p;
 			 BNZeroMemory(&p, sizeof p);
@@ -501,42 +598,6 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 			 Unset(p.location, u);
 			 return WithNewPart([&] { return ACAPI_LibraryPart_Save(&p); }, u ? u"Shelf" : u"Saved"); // the first is saved
 		 }},
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_NewSection", sectType, NoError, [](auto spoil) {
-			 API_LibPartSection section{API_SectParamDef, 0};
-			 spoil(section);
-			 return WithNewPart([&] { return ACAPI_LibraryPart_NewSection(&section); });
-		 }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_AddSection", subIdent, NoError, [](auto spoil) {
-			 API_LibPartSection section{API_SectParamDef, 0};
-			 spoil(section);
-			 GSHandle bytes = BMAllocateHandle(0, ALLOCATE_CLEAR, 0);
-			 const GSErrCode err = WithNewPart([&] { return ACAPI_LibraryPart_AddSection(&section, bytes, nullptr); });
-			 BMKillHandle(&bytes);
-			 return err;
-		 }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_GetSection", sectType, NoError, [part](auto spoil) {
-			 API_LibPartSection section{API_SectParamDef, 0};
-			 spoil(section);
-			 GSHandle bytes = nullptr;
-			 const GSErrCode err = ACAPI_LibraryPart_GetSection(part, &section, &bytes, nullptr, nullptr);
-			 BMKillHandle(&bytes);
-			 return err;
-		 }),
-		VELMORA_UNSET_ROW("ACAPI_LibraryPart_SetDetails_ParamDef", fixSize, NoError, [](auto spoil) {
-			 API_LibPartDetails details;
-			 BNZeroMemory(&details, sizeof details);
-			 spoil(details);
-			 API_LibPart p;
-			 BNZeroMemory(&p, sizeof p);
-			 double a = 1.0, b = 1.0;
-			 API_AddParType** none = NewTable<API_AddParType>(0);
-			 GSHandle section = nullptr;
-			 if (ACAPI_LibraryPart_GetSect_ParamDef(&p, none, &a, &b, nullptr, &section) != NoError) return APIERR_GENERAL;
-			 const GSErrCode err = ACAPI_LibraryPart_SetDetails_ParamDef(&p, section, &details);
-			 BMKillHandle(&section);
-			 ACAPI_DisposeAddParHdl(&none);
-			 return err;
-		 }),
 		VELMORA_UNSET_ROW("ACAPI_AddOnAddOnCommunication_AddMDCLParameter", int_par, NoError,
 			[](auto spoil) { return AddParam(MDCLPar_int, spoil); }),
 		VELMORA_UNSET_ROW("ACAPI_AddOnAddOnCommunication_AddMDCLParameter", float_par, NoError,
@@ -545,65 +606,138 @@ TEST_F(UnsetFields, ARecordWithAFieldNeverSetIsRefusedAndTheFieldNamed)
 			[](auto spoil) { return AddParam(MDCLPar_string, spoil); }),
 		VELMORA_UNSET_ROW("ACAPI_AddOnAddOnCommunication_AddMDCLParameter", ptr_par, NoError,
 			[](auto spoil) { return AddParam(MDCLPar_pointer, spoil); }),
-		{"ACAPI_AddOnAddOnCommunication_ChangeMDCLParameter", "int_par", NoError, [](bool u) {
-			 return WithParamList([u](GSHandle list) {
-				 API_MDCLParameter par;
-				 BNZeroMemory(&par, sizeof par);
-				 par.name = "LibIndex";
-				 par.type = MDCLPar_int;
-				 par.int_par = 5;
-				 Unset(par.int_par, u);
-				 return ACAPI_AddOnAddOnCommunication_ChangeMDCLParameter(list, &par);
-			 });
-		 }},
-		VELMORA_UNSET_ROW("ACAPI_AddOnAddOnCommunication_Call", developerID, APIERR_MODULNOTINSTALLED, [](auto spoil) {
-			 API_ModulID id{1, 2};
-			 spoil(id);
-			 return ACAPI_AddOnAddOnCommunication_Call(&id, 0x54455354, 1, nullptr, nullptr, true);
-		 }),
-		VELMORA_UNSET_ROW("ACAPI_AddOnAddOnCommunication_Test", localID, APIERR_MODULNOTINSTALLED, [](auto spoil) {
-			 API_ModulID id{1, 2};
-			 spoil(id);
-			 return ACAPI_AddOnAddOnCommunication_Test(&id, 0x54455354, 1);
-		 }),
-		VELMORA_UNSET_ROW("ACAPI_GeoLocation_SetGeoLocation", latitude, NoError, SetGeoLocation),
-		VELMORA_UNSET_ROW("ACAPI_GeoLocation_SetGeoLocation", north, NoError, SetGeoLocation),
-		VELMORA_UNSET_ROW("ACAPI_GeoLocation_SetGeoLocation", surveyPointPosition.z, NoError, SetGeoLocation),
-		VELMORA_UNSET_ROW("ACAPI_GeoLocation_SetGeoLocation", geoReferenceData.eastings, NoError, SetGeoLocation),
-		VELMORA_UNSET_ROW("ACAPI_GeoLocation_SetGeoLocation", geoReferenceData.scale, NoError, SetGeoLocation),
-		VELMORA_UNSET_ROW("ACAPI_Toolbox_SetToolBoxMode", type.variationID, NoError, [](auto spoil) {
-			 API_ToolBoxItem item;
-			 BNZeroMemory(&item, sizeof item);
-			 item.type.typeID = API_LineID;
-			 spoil(item);
-			 return ACAPI_Toolbox_SetToolBoxMode(&item);
-		 }),
-		VELMORA_UNSET_ROW("ACAPI_Toolbox_SetToolBoxMode", type.classID, NoError, [](auto spoil) {
-			 API_ToolBoxItem item;
-			 BNZeroMemory(&item, sizeof item);
-			 item.type.typeID = API_LineID;
-			 spoil(item);
-			 return ACAPI_Toolbox_SetToolBoxMode(&item);
-		 }),
-		VELMORA_UNSET_ROW("ACAPI_UserInput_DrawRubberLine", c2.y, NoError, [](auto spoil) {
-			 API_RubberLineType line;
-			 BNZeroMemory(&line, sizeof line);
-			 spoil(line);
-			 return ACAPI_UserInput_DrawRubberLine(&line);
-		 }),
 	};
-	for (const Case& c : cases) {
-		const std::string line = std::string(c.call) + ": " + c.field + " was never set";
-		Host().debug.clear();
-		EXPECT_EQ(c.run(false), c.whenSet) << c.call << " " << c.field << " set";
-		for (const std::string& d : Host().debug) EXPECT_EQ(d.find("was never set"), std::string::npos) << d;
-		Host().debug.clear();
-		EXPECT_EQ(c.run(true), APIERR_BADPARS) << line;
-		EXPECT_EQ(Host().debug.size(), 1u) << line; // every row reports, not only the first that fails
-		if (!Host().debug.empty()) {
-			EXPECT_EQ(Host().debug[0], line);
-		}
-	}
+
+	// Each call with every field it is to check, written here rather than taken from the host's
+	// own lists: a field dropped there leaves its row here unrefused.
+	AddRows<API_Element>(cases, "ACAPI_Element_Create", NoError, [part](const auto& spoil) { return CreateKind(API_LineID, part, spoil); },
+		{VELMORA_FIELD(header.type.typeID)});
+	AddElementRows(cases, API_LineID, part, {VELMORA_FIELD(header.layer), VELMORA_FIELD(header.floorInd),
+		VELMORA_FIELD(line.linePen), VELMORA_FIELD(line.begC.x), VELMORA_FIELD(line.begC.y), VELMORA_FIELD(line.endC.x),
+		VELMORA_FIELD(line.endC.y)});
+	const std::vector<Field<API_Element>> placed = {VELMORA_FIELD(object.libInd), VELMORA_FIELD(object.pos.x),
+		VELMORA_FIELD(object.pos.y), VELMORA_FIELD(object.level), VELMORA_FIELD(object.xRatio), VELMORA_FIELD(object.yRatio),
+		VELMORA_FIELD(object.pen), VELMORA_FIELD(object.reflected), VELMORA_FIELD(object.useObjPens),
+		VELMORA_FIELD(object.useObjLtypes), VELMORA_FIELD(object.angle)};
+	AddElementRows(cases, API_ObjectID, part, placed);
+	AddElementRows(cases, API_LampID, part, placed);
+	AddElementRows(cases, API_MeshID, part, {VELMORA_FIELD(header.layer), VELMORA_FIELD(mesh.poly.nCoords),
+		VELMORA_FIELD(mesh.poly.nSubPolys), VELMORA_FIELD(mesh.poly.nArcs), VELMORA_FIELD(mesh.levelLines.nCoords),
+		VELMORA_FIELD(mesh.levelLines.nSubLines), VELMORA_FIELD(mesh.level), VELMORA_FIELD(mesh.skirtLevel),
+		VELMORA_FIELD(mesh.contPen), VELMORA_FIELD(mesh.levelPen), VELMORA_FIELD(mesh.useSectPens),
+		VELMORA_FIELD(mesh.sectContPen), VELMORA_FIELD(mesh.sectLevelPen), VELMORA_FIELD(mesh.topMat.overridden),
+		VELMORA_FIELD(mesh.topMat.attributeIndex), VELMORA_FIELD(mesh.materialsChained), VELMORA_FIELD(mesh.showLevelLines),
+		VELMORA_FIELD(mesh.skirt), VELMORA_FIELD(mesh.fillPen), VELMORA_FIELD(mesh.fillBGPen), VELMORA_FIELD(mesh.fillInd)});
+	AddElementRows(cases, API_PolyLineID, part, {VELMORA_FIELD(polyLine.linePen), VELMORA_FIELD(polyLine.poly.nCoords),
+		VELMORA_FIELD(polyLine.poly.nSubPolys), VELMORA_FIELD(polyLine.poly.nArcs)});
+	AddElementRows(cases, API_ArcID, part, {VELMORA_FIELD(arc.linePen), VELMORA_FIELD(arc.origC.x), VELMORA_FIELD(arc.origC.y),
+		VELMORA_FIELD(arc.r), VELMORA_FIELD(arc.begAng), VELMORA_FIELD(arc.endAng)});
+	AddElementRows(cases, API_CircleID, part, {VELMORA_FIELD(circle.linePen), VELMORA_FIELD(circle.origC.x),
+		VELMORA_FIELD(circle.origC.y), VELMORA_FIELD(circle.r)});
+	AddElementRows(cases, API_TextID, part, {VELMORA_FIELD(text.pen), VELMORA_FIELD(text.size), VELMORA_FIELD(text.angle),
+		VELMORA_FIELD(text.loc.x), VELMORA_FIELD(text.loc.y), VELMORA_FIELD(text.nonBreaking), VELMORA_FIELD(text.charCode)});
+	for (const MemoCallRow& m : kMemoCalls) AddRows(cases, m.call, NoError, m.run, MemoParts());
+
+	const std::vector<Field<API_Attr_Head>> head = {VELMORA_FIELD(typeID), VELMORA_FIELD(uniStringNamePtr), VELMORA_FIELD(name)};
+	AddRows(cases, "ACAPI_Attribute_Search", NoError, SearchLayer, head);
+	AddRows<API_Attribute>(cases, "ACAPI_Attribute_Get", NoError, GetLayer,
+		{VELMORA_FIELD_AS("typeID", header.typeID), VELMORA_FIELD_AS("uniStringNamePtr", header.uniStringNamePtr),
+			VELMORA_FIELD_AS("index", header.index)});
+	AddRows<API_Attribute>(cases, "ACAPI_Attribute_Create", NoError,
+		[](const auto& spoil) { return CreateLayer(NextName("Layer").c_str(), spoil); },
+		{VELMORA_FIELD_AS("typeID", header.typeID), VELMORA_FIELD_AS("uniStringNamePtr", header.uniStringNamePtr),
+			VELMORA_FIELD_AS("name", header.name), VELMORA_FIELD(header.flags), VELMORA_FIELD(layer.conClassId)});
+	AddRows<API_Attribute>(cases, "ACAPI_Attribute_Modify", NoError, [stone](const auto& spoil) { return ModifyMaterial(stone, spoil); },
+		{VELMORA_FIELD_AS("typeID", header.typeID), VELMORA_FIELD_AS("uniStringNamePtr", header.uniStringNamePtr),
+			VELMORA_FIELD_AS("name", header.name), VELMORA_FIELD_AS("index", header.index)});
+	const std::vector<Field<API_Attribute>> material = {VELMORA_FIELD(material.mtype), VELMORA_FIELD(material.ambientPc),
+		VELMORA_FIELD(material.diffusePc), VELMORA_FIELD(material.specularPc), VELMORA_FIELD(material.transpPc),
+		VELMORA_FIELD(material.shine), VELMORA_FIELD(material.transpAtt), VELMORA_FIELD(material.emissionAtt),
+		VELMORA_FIELD(material.surfaceRGB.f_red), VELMORA_FIELD(material.surfaceRGB.f_green),
+		VELMORA_FIELD(material.surfaceRGB.f_blue), VELMORA_FIELD(material.specularRGB.f_red),
+		VELMORA_FIELD(material.specularRGB.f_green), VELMORA_FIELD(material.specularRGB.f_blue),
+		VELMORA_FIELD(material.emissionRGB.f_red), VELMORA_FIELD(material.emissionRGB.f_green),
+		VELMORA_FIELD(material.emissionRGB.f_blue), VELMORA_FIELD(material.ffillInd), VELMORA_FIELD(material.fillCol),
+		VELMORA_FIELD(material.texture.fileLoc), VELMORA_FIELD(material.texture.texName), VELMORA_FIELD(material.texture.status),
+		VELMORA_FIELD(material.texture.xSize), VELMORA_FIELD(material.texture.ySize), VELMORA_FIELD(material.texture.rotAng)};
+	AddRows(cases, "ACAPI_Attribute_Create", NoError,
+		[](const auto& spoil) { return CreateMaterial(NextName("Material").c_str(), spoil); }, material);
+	AddRows(cases, "ACAPI_Attribute_Modify", NoError, [stone](const auto& spoil) { return ModifyMaterial(stone, spoil); }, material);
+
+	AddRows<API_RegularizedPoly>(cases, "ACAPI_Polygon_RegularizePolygon", NoError, Regularize, {VELMORA_FIELD(coords),
+		VELMORA_FIELD(pends), VELMORA_FIELD(parcs), VELMORA_FIELD(vertexIDs), VELMORA_FIELD(needVertexAttrs)});
+
+	AddRows<API_LibPart>(cases, "ACAPI_LibraryPart_Create", NoError, [](const auto& spoil) { return CreatePart(u"Crate", spoil); },
+		{VELMORA_FIELD(typeID), VELMORA_FIELD(isTemplate), VELMORA_FIELD(isPlaceable), VELMORA_FIELD(location),
+			VELMORA_FIELD(docu_UName), VELMORA_FIELD(ownUnID), VELMORA_FIELD(parentUnID)});
+	AddRows<API_LibPart>(cases, "ACAPI_LibraryPart_Search", NoError, SearchPart,
+		{VELMORA_FIELD(ownUnID), VELMORA_FIELD(docu_UName), VELMORA_FIELD(location)});
+	AddRows<API_LibPart>(cases, "ACAPI_LibraryPart_Get", NoError, [part](const auto& spoil) { return GetPart(part, spoil); },
+		{VELMORA_FIELD(index), VELMORA_FIELD(location)});
+	AddRows<API_LibPart>(cases, "ACAPI_LibraryPart_Register", APIERR_BADPARS, RegisterPart,
+		{VELMORA_FIELD(typeID), VELMORA_FIELD(location), VELMORA_FIELD(docu_UName)});
+	const std::vector<Field<API_LibPartSection>> section = {VELMORA_FIELD(sectType), VELMORA_FIELD(subIdent)};
+	AddRows(cases, "ACAPI_LibraryPart_NewSection", NoError, NewSection, section);
+	AddRows(cases, "ACAPI_LibraryPart_AddSection", NoError, AddSection, section);
+	AddRows(cases, "ACAPI_LibraryPart_GetSection", NoError, [part](const auto& spoil) { return GetSection(part, spoil); }, section);
+	AddRows<API_LibPartDetails>(cases, "ACAPI_LibraryPart_SetDetails_ParamDef", NoError, SetDetails,
+		{VELMORA_FIELD(object), VELMORA_FIELD(fixSize), VELMORA_FIELD(autoHotspot)});
+
+	AddRows<API_MDCLParameter>(cases, "ACAPI_AddOnAddOnCommunication_AddMDCLParameter", NoError,
+		[](const auto& spoil) { return AddParam(MDCLPar_int, spoil); }, {VELMORA_FIELD(name), VELMORA_FIELD(type)});
+	AddRows<API_MDCLParameter>(cases, "ACAPI_AddOnAddOnCommunication_GetMDCLParameter", NoError, GetParam,
+		{VELMORA_FIELD(index), VELMORA_FIELD(name)});
+	AddRows<API_MDCLParameter>(cases, "ACAPI_AddOnAddOnCommunication_ChangeMDCLParameter", NoError, ChangeParam,
+		{VELMORA_FIELD(index), VELMORA_FIELD(name), VELMORA_FIELD(type), VELMORA_FIELD(int_par)});
+	const std::vector<Field<API_ModulID>> modul = {VELMORA_FIELD(developerID), VELMORA_FIELD(localID)};
+	AddRows(cases, "ACAPI_AddOnAddOnCommunication_Call", APIERR_MODULNOTINSTALLED, CallAddOn, modul);
+	AddRows(cases, "ACAPI_AddOnAddOnCommunication_Test", APIERR_MODULNOTINSTALLED, TestAddOn, modul);
+
+	AddRows<API_GeoLocation>(cases, "ACAPI_GeoLocation_SetGeoLocation", NoError, SetGeoLocation, {VELMORA_FIELD(latitude),
+		VELMORA_FIELD(longitude), VELMORA_FIELD(altitude), VELMORA_FIELD(north), VELMORA_FIELD(surveyPointPosition.x),
+		VELMORA_FIELD(surveyPointPosition.y), VELMORA_FIELD(surveyPointPosition.z), VELMORA_FIELD(geoReferenceData.eastings),
+		VELMORA_FIELD(geoReferenceData.northings), VELMORA_FIELD(geoReferenceData.orthogonalHeight),
+		VELMORA_FIELD(geoReferenceData.xAxisAbscissa), VELMORA_FIELD(geoReferenceData.xAxisOrdinate),
+		VELMORA_FIELD(geoReferenceData.scale)});
+	AddRows<API_ToolBoxItem>(cases, "ACAPI_Toolbox_SetToolBoxMode", NoError, SetToolBoxMode,
+		{VELMORA_FIELD(type.typeID), VELMORA_FIELD(type.variationID), VELMORA_FIELD(type.classID)});
+	AddRows<API_UCCallbackType>(cases, "ACAPI_Dialog_SetUserControlCallback", APIERR_BADID, SetUserControlCallback,
+		{VELMORA_FIELD(type), VELMORA_FIELD(dialogID), VELMORA_FIELD(itemID)});
+	AddRows<API_RubberLineType>(cases, "ACAPI_UserInput_DrawRubberLine", NoError, DrawRubberLine,
+		{VELMORA_FIELD(c1.x), VELMORA_FIELD(c1.y), VELMORA_FIELD(c1.z), VELMORA_FIELD(c2.x), VELMORA_FIELD(c2.y),
+			VELMORA_FIELD(c2.z)});
+	ExpectEachRefusedAndNamed(cases);
+}
+
+// A memo held inside a class with a constructor gets no fill: what it holds when nobody
+// cleared it are leftovers that point anywhere. Every call that takes a memo (or a polygon to
+// regularise) refuses a handle that is not one of the host's, and a text on an element that
+// takes none.
+TEST_F(UnsetFields, AMemoHoldingLeftoversIsRefusedAndThePartNamed)
+{
+	MakeLayer("Terrain");
+	std::vector<Case> cases = {
+		OtherOwnersHandle("ACAPI_Element_Create", CreateWithMemo, "memo.params", &API_ElementMemo::params), // a mesh's
+		OtherOwnersHandle("ACAPI_Element_Change", ChangeWithMemo, "memo.coords", &API_ElementMemo::coords), // a line's
+		OtherOwnersHandle("ACAPI_Element_Change", ChangeWithMemo, "memo.meshPolyZ", &API_ElementMemo::meshPolyZ),
+	};
+#define VELMORA_LEFTOVER_AS(name, part) {name, [](auto& m) { m.part = reinterpret_cast<decltype(m.part)>(Leftover()); }}
+#define VELMORA_LEFTOVER(part) VELMORA_LEFTOVER_AS("memo." #part, part)
+	for (const MemoCallRow& m : kMemoCalls)
+		AddRows<API_ElementMemo>(cases, m.call, NoError, m.run, {VELMORA_LEFTOVER(coords), VELMORA_LEFTOVER(pends),
+			VELMORA_LEFTOVER(parcs), VELMORA_LEFTOVER(vertexIDs), VELMORA_LEFTOVER(meshPolyZ), VELMORA_LEFTOVER(meshLevelCoords),
+			VELMORA_LEFTOVER(meshLevelEnds), VELMORA_LEFTOVER(params)});
+	// A mesh and a line take no text. Get memo and dispose know no kind: a text there cannot
+	// be told from a leftover.
+	AddRows<API_ElementMemo>(cases, "ACAPI_Element_Create", NoError, CreateWithMemo, {VELMORA_LEFTOVER(textContent)});
+	AddRows<API_ElementMemo>(cases, "ACAPI_Element_Change", NoError, ChangeWithMemo, {VELMORA_LEFTOVER(textContent)});
+	AddRows<API_RegularizedPoly>(cases, "ACAPI_Polygon_RegularizePolygon", NoError, Regularize, {VELMORA_LEFTOVER_AS("coords", coords),
+		VELMORA_LEFTOVER_AS("pends", pends), VELMORA_LEFTOVER_AS("parcs", parcs), VELMORA_LEFTOVER_AS("vertexIDs", vertexIDs)});
+#undef VELMORA_LEFTOVER
+#undef VELMORA_LEFTOVER_AS
+	const int before = vhost::LiveHandles();
+	ExpectEachRefusedAndNamed(cases);
+	EXPECT_EQ(vhost::LiveHandles(), before); // a refused memo's own handles are freed by its caller
 }
 
 // The fill the host's checks look for is really there in the test builds: the compiler writes it

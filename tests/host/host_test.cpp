@@ -127,6 +127,39 @@ TEST_F(HostMemory, HandlesAreCountedAndDoubleFreesCaught)
 	Host().memoryFaults.clear();
 }
 
+// New bytes are zero only when the caller asks for it: otherwise they hold the fill a fresh
+// heap block holds in the test builds, so that a reader of bytes nobody wrote is seen.
+TEST_F(HostMemory, NewBytesAreClearedOnlyWhenAsked)
+{
+	auto all = [](const char* bytes, Int32 from, Int32 to, unsigned char value) {
+		for (Int32 i = from; i < to; ++i)
+			if (static_cast<unsigned char>(bytes[i]) != value) return false;
+		return true;
+	};
+	struct Case { Int32 allocFlags, reallocFlags; unsigned char made, grown; };
+	const Case cases[] = {
+		{ALLOCATE_CLEAR, ALLOCATE_CLEAR, 0, 0},
+		{ALLOCATE_CLEAR, 0, 0, 0xFE},
+		{0, ALLOCATE_CLEAR, 0xFE, 0},
+		{0, 0, 0xFE, 0xFE},
+	};
+	for (const Case& c : cases) {
+		GSHandle h = BMAllocateHandle(6, c.allocFlags, 0);
+		ASSERT_NE(h, nullptr);
+		EXPECT_TRUE(all(*h, 0, 6, c.made)) << c.allocFlags;
+		(*h)[0] = 'k';
+		ASSERT_EQ(BMReallocHandle(h, 20, c.reallocFlags, 0), h);
+		EXPECT_EQ((*h)[0], 'k');
+		EXPECT_TRUE(all(*h, 1, 6, c.made)) << c.allocFlags << " " << c.reallocFlags;
+		EXPECT_TRUE(all(*h, 6, 20, c.grown)) << c.allocFlags << " " << c.reallocFlags;
+		EXPECT_EQ((*h)[20], 0); // a text block still ends past its last byte
+		BMKillHandle(&h);
+		GSPtr p = BMAllocatePtr(6, c.allocFlags, 0);
+		EXPECT_TRUE(all(p, 0, 6, c.made)) << c.allocFlags;
+		BMKillPtr(&p);
+	}
+}
+
 class HostUndo : public HostTest {};
 
 TEST_F(HostUndo, FailedStepIsRolledBackAndJournalled)

@@ -216,6 +216,29 @@ TEST_F(Adaptation, DeleteMoreReadsWholeIndicesOfTheBlock)
 	EXPECT_TRUE(kivel::AttributeIndicesOfBlock(nullptr).IsEmpty());
 }
 
+// A table of count records: cleared whatever the host's new blocks hold, of exactly count
+// records, and null for a count whose bytes do not fit a handle (also where the byte size
+// would wrap to a small number).
+TEST_F(Adaptation, NewHandleTableIsClearedOrNull)
+{
+	struct Case { std::size_t count; bool made; };
+	const Case cases[] = {
+		{0, true}, {1, true}, {5, true},
+		{0x7FFFFFFF / sizeof(API_Coord) + 1, false},
+		{(std::size_t(1) << 32) / sizeof(API_Coord) + 2, false}, // 2^32 + 32 bytes: 32 as a 32-bit size
+		{std::size_t(-1) / sizeof(API_Coord), false},
+	};
+	for (const Case& c : cases) {
+		API_Coord** table = kivel::NewHandleTable<API_Coord>(c.count);
+		EXPECT_EQ(table != nullptr, c.made) << c.count;
+		if (table == nullptr) continue;
+		ASSERT_EQ(static_cast<std::size_t>(BMGetHandleSize(reinterpret_cast<GSHandle>(table))), c.count * sizeof(API_Coord));
+		const auto* bytes = reinterpret_cast<const unsigned char*>(*table);
+		for (std::size_t i = 0; i < c.count * sizeof(API_Coord); ++i) ASSERT_EQ(bytes[i], 0) << c.count << " byte " << i;
+		BMKillHandle(reinterpret_cast<GSHandle*>(&table));
+	}
+}
+
 TEST_F(Adaptation, GuidHandleFillStopsAtTheSmallerCount)
 {
 	const API_Guid a = kivel::GuidUtils::ToGuid("11111111-1111-1111-1111-111111111111");

@@ -89,6 +89,15 @@ TEST_F(Release, EveryReleaseCallWorksWhileAllocationsFail)
 			 memo->textContent = new GS::UniString("a text longer than any short text");
 			 return [memo] { ACAPI_DisposeElemMemoHdls(memo.get()); };
 		 }},
+		{"ACAPI_DisposeElemMemoHdls refusing a memo nobody cleared",
+		 [] {
+			 static char block[8];
+			 static char* leftover = block; // a stack leftover: points somewhere, not at a handle
+			 auto memo = std::make_shared<API_ElementMemo>();
+			 BNZeroMemory(memo.get(), sizeof *memo);
+			 memo->pends = reinterpret_cast<Int32**>(&leftover);
+			 return [memo] { EXPECT_EQ(ACAPI_DisposeElemMemoHdls(memo.get()), APIERR_BADPARS); };
+		 }},
 		{"ACAPI_Polygon_DisposeRegularizedPoly",
 		 [] {
 			 auto poly = std::make_shared<API_RegularizedPoly>();

@@ -336,6 +336,8 @@ GSErrCode WriteRefused(int error);
 
 // Live memory handles and pointers.
 int LiveHandles();
+// True when h is a handle BMAllocateHandle made and nobody freed yet. Never allocates.
+bool IsLiveHandle(const void* h) noexcept;
 
 // Records a misuse that a release call found (a handle freed twice, ...). Never throws, so
 // that a release stays safe inside a destructor: when memory has run out, the misuse is

@@ -54,6 +54,18 @@ GSErrCode CheckFieldsSet(const char* call, const void* base, const RecordField (
 	return CheckFieldsSet(call, base, fields, N);
 }
 
+// NoError, or RefuseUnset for the first of the count handle fields of the record at base that
+// is neither null nor a live handle of the host's: what a record inside a class with a
+// constructor holds when nobody cleared it (the compiler's fill never reaches it). Never
+// allocates except for the debug line, never throws.
+GSErrCode CheckHandlesLive(const char* call, const void* base, const RecordField* fields, std::size_t count) noexcept;
+
+template <std::size_t N>
+GSErrCode CheckHandlesLive(const char* call, const void* base, const RecordField (&fields)[N])
+{
+	return CheckHandlesLive(call, base, fields, N);
+}
+
 } // namespace vhost
 
 #endif
