@@ -154,7 +154,7 @@ TEST_F(RunFolders, AKilledRunsExpansionEndsWithItAndTheNextRunRemovesItsFolder)
 	testsupport::WriteFile(tools / "unzip", "#!/bin/sh\n[ \"$1\" = -Z ] && exit 0\n"
 	                                         "while [ $# -gt 1 ]; do [ \"$1\" = -d ] && target=$2; shift; done\n"
 	                                         "exec 3>'" + dir.Path() + "/pipe'\n"
-	                                         "echo partial > \"$target/partial\" && echo writing >&3\n"
+	                                         "echo partial > \"$target/partial\" && echo \"writing $$\" >&3\n"
 	                                         "exec sleep infinity\n");
 	fs::permissions(tools / "unzip", fs::perms::owner_all);
 	const std::string home = dir / "home", import = home + "/Documents/Velmora";
@@ -166,8 +166,10 @@ TEST_F(RunFolders, AKilledRunsExpansionEndsWithItAndTheNextRunRemovesItsFolder)
 	::kill(host, SIGKILL);
 	int status = 0;
 	ASSERT_EQ(::waitpid(host, &status, 0), host);
-	ASSERT_EQ(line, "writing");
-	EXPECT_TRUE(pipe.WritersGone()); // no process of the run holds it, the writer included
+	ASSERT_EQ(line.rfind("writing ", 0), 0u) << line;
+	const bool ended = pipe.WritersGone();
+	EXPECT_TRUE(ended); // no process of the run holds it, the writer included
+	if (!ended) ::kill(std::stoi(line.substr(8)), SIGKILL); // a writer that outlived the run is stopped here
 	const std::set<std::string> left = Entries(import);
 	ASSERT_EQ(left.size(), 1u);
 	const std::string own = *left.begin();
