@@ -221,11 +221,15 @@ void RemoveEndedTemporaries(int folder, const std::string& targetName)
 }
 
 // Locks the new file at temp for the rest of its save; false when its name is no longer its
-// own once locked (an other save took it for an ended one's), or the lock fails with failure set.
+// own (another save took it for an ended one's, or another process holds its lock), or with
+// failure set when the lock fails.
 bool LockOwn(int folder, const std::string& temp, int fd, Failure& failure)
 {
 	if (BeforeLock()) BeforeLock()(temp);
-	if (Retried([&] { return Refusable("flock", [&] { return ::flock(fd, LOCK_EX); }); }) != 0) return Fail(failure, "flock", errno);
+	// Never waited for: whoever holds it (a save about to remove it, anyone who opened it) has
+	// taken the name from this save.
+	if (Retried([&] { return Refusable("flock", [&] { return ::flock(fd, LOCK_EX | LOCK_NB); }); }) != 0)
+		return errno == EWOULDBLOCK ? false : Fail(failure, "flock", errno);
 	const std::size_t slash = temp.rfind('/');
 	return NamesFile(folder, temp.c_str() + (slash == std::string::npos ? 0 : slash + 1), fd);
 }

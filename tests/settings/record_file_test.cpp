@@ -434,28 +434,54 @@ TEST_F(RecordFile, ASaveNeverRemovesItsOwnFileOfATemporarysName)
 }
 
 // Between its making and its lock a save's temporary file may be taken for an ended save's
-// and removed by another save; the save then finds its name no longer its own and writes
-// under another, and both saves hold.
-TEST_F(RecordFile, ASaveWhoseTemporaryWentBeforeItsLockTakesAnotherName)
+// and removed by another save, or opened and locked by another process: the save then finds
+// its name no longer its own and writes under another, never waiting, and both saves hold.
+TEST_F(RecordFile, ASaveWhoseTemporaryIsTakenBeforeItsLockTakesAnotherName)
 {
-	std::uint32_t next = 0xC0FFEE00;
-	ExclusiveFile::SetSuffixSourceForTests([&] { return next++; });
-	bool once = false, otherSaved = false;
-	ExclusiveFile::SetBeforeLockForTests([&](const std::string&) {
-		if (once) return;
-		once = true;
-		ExclusiveFile::Failure failure;
-		otherSaved = ExclusiveFile::WriteBeside(Path("other.txt"), "other", 5, failure);
-	});
-	const bool saved = Write({{"a", "1"}}, 100);
-	ExclusiveFile::SetBeforeLockForTests(nullptr);
-	ExclusiveFile::SetSuffixSourceForTests(nullptr);
-	ASSERT_TRUE(saved) << error;
-	EXPECT_TRUE(otherSaved);
-	EXPECT_EQ(next, 0xC0FFEE03u); // this save's first name, the other's, this save's second
-	EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), "[a=1]\r\n");
-	EXPECT_EQ(testsupport::ReadFile(Path("other.txt")), "other");
-	EXPECT_EQ(FilesIn(Path("")), (std::vector<std::string>{"other.txt", "w.txt"}));
+	std::unique_ptr<testsupport::LockHolder> holder;
+	bool otherSaved = false;
+	const struct {
+		const char* name;
+		std::function<void(const std::string&)> take;
+		std::vector<std::string> files; // the folder afterwards
+	} cases[] = {
+		{"removed by another save",
+		 [&](const std::string&) {
+			 ExclusiveFile::Failure failure;
+			 otherSaved = ExclusiveFile::WriteBeside(Path("other.txt"), "other", 5, failure);
+		 },
+		 {"other.txt", "w.txt"}},
+		{"locked by another process", [&](const std::string& temp) { holder = std::make_unique<testsupport::LockHolder>(temp); },
+		 {".writing-c0ffee00", "w.txt"}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::filesystem::remove_all(Path(""));
+		std::filesystem::create_directories(Path(""));
+		std::uint32_t next = 0xC0FFEE00;
+		ExclusiveFile::SetSuffixSourceForTests([&] { return next++; });
+		bool once = false;
+		ExclusiveFile::SetBeforeLockForTests([&](const std::string& temp) {
+			if (once) return; // the other save's own temporary goes its way
+			once = true;
+			c.take(temp);
+		});
+		const bool saved = Write({{"a", "1"}}, 100);
+		ExclusiveFile::SetBeforeLockForTests(nullptr);
+		ExclusiveFile::SetSuffixSourceForTests(nullptr);
+		ASSERT_TRUE(saved) << error;
+		EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), "[a=1]\r\n");
+		EXPECT_EQ(FilesIn(Path("")), c.files);
+		if (holder != nullptr) {
+			EXPECT_TRUE(holder->Held());
+			EXPECT_EQ(next, 0xC0FFEE02u); // this save's first name, then its second
+		} else {
+			EXPECT_TRUE(otherSaved);
+			EXPECT_EQ(testsupport::ReadFile(Path("other.txt")), "other");
+			EXPECT_EQ(next, 0xC0FFEE03u); // this save's first name, the other's, this save's second
+		}
+		holder.reset();
+	}
 }
 
 // A leftover this user cannot open (another user's, private) cannot have its lock tried: it
