@@ -1,8 +1,11 @@
 #include "import_folder_scan.hpp"
 
+#include <string>
+
 #include "Classes/folder_scan.hpp"
 #include "File.hpp"
 #include "Helpers/GSErrorCodes.hpp"
+#include "Helpers/RunLock.hpp"
 
 const char* const const_terrain_import_filenames[TerrainCategoryCount] = {
 	"Terreng.3ds", "Bygning.3ds", "Veg.3ds", "Gjerder.3ds", "Objekter.3ds", "Vann.3ds", "Hekk.3ds",
@@ -84,7 +87,10 @@ void import_folder_scan::load()
 	if (config == nullptr) return;
 	folder_scan scan;
 	scan.list_folders(config->user_import_folder);
+	const std::string parent = config->user_import_folder.ToCStr(GS::CC_UTF8).Get();
 	for (const GS::UniString& name : scan.names) {
+		// An Add ZIP run's own folder, live or ended, is no project.
+		if (RunLock::IsRunFolder(parent, name.ToCStr(GS::CC_UTF8).Get())) continue;
 		import_project p;
 		p.name = name;
 		ScanProject(config->user_import_folder, *config, p);

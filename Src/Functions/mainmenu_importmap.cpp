@@ -12,6 +12,7 @@
 #include "APICommon.hpp"
 #include "Classes/ImportOptions.hpp"
 #include "Classes/ImportStep.hpp"
+#include "Classes/folder_scan.hpp"
 #include "Classes/import_folder_scan.hpp"
 #include "Classes/import_map.hpp"
 #include "Classes/terrain_import_ini.hpp"
@@ -22,6 +23,7 @@
 #include "Helpers/ExclusiveFile.hpp"
 #include "Helpers/OutsideLinks.hpp"
 #include "Helpers/PrivateFolder.hpp"
+#include "Helpers/RunLock.hpp"
 #include "VelmoraMain.hpp"
 #include "utils/IOUtils.hpp"
 
@@ -444,6 +446,14 @@ public:
 		}
 		own_ = IO::Name(GS::UniString(name.c_str(), GS::CC_UTF8));
 		ownLeft_ = true;
+		// Locked before anything goes in, so that another run never takes it for one that ended.
+		RunLock::Failure lockFailure;
+		if (!RunLock::Take(Utf8Path(folder_) + "/" + name, hold_, lockFailure)) {
+			WriteReport_Alert("Error point: VELMORA / MenuImportMap() / Add ZIP / %s could not be expanded: its folder could not be locked "
+			                  "(%s%s); %s",
+			                  zipName_, lockFailure.call, ExclusiveFile::ErrnoText(lockFailure.error).c_str(), RemovalTail(Remove()));
+			return false;
+		}
 		expansion_ = folder_;
 		if (expansion_.AppendToLocal(own_) == NoError && expansion_.AppendToLocal(IO::Name(kExpansionFolder)) == NoError) return true;
 		WriteReport_Alert("Error point: VELMORA / MenuImportMap() / Add ZIP / %s could not be expanded: its folder gives no path; %s", zipName_,
@@ -500,7 +510,25 @@ private:
 	IO::Location folder_, expansion_;
 	IO::Name own_;
 	bool ownLeft_ = false;
+	RunLock::Hold hold_; // let go only once the folder is gone
 };
+
+// Removes the own folders of Add ZIP runs that have ended without removing them (a killed
+// host), each while holding its lock, so that no run that goes on loses its folder. One that
+// cannot go now is tried again at a later start; the project list never shows it.
+void RemoveEndedRuns(const GS::UniString& importPath, IO::Folder& importFolder)
+{
+	folder_scan scan;
+	scan.list_folders(importPath);
+	const std::string parent = importPath.ToCStr(GS::CC_UTF8).Get();
+	for (const GS::UniString& name : scan.names) {
+		const std::string own = name.ToCStr(GS::CC_UTF8).Get();
+		RunLock::Hold hold;
+		if (!RunLock::TakeEnded(parent, own, hold)) continue;
+		OpenFoldersToOwner(parent + "/" + own); // the host's delete tells whether it was enough
+		importFolder.Delete(IO::Name(name));
+	}
+}
 
 void AddZip(const import_folder_scan& scan, IO::Folder& importFolder)
 {
@@ -570,6 +598,7 @@ void mainmenu_importmap::do_it()
 	import_folder_scan t_scan;
 	t_scan.config = t_config.get();
 	IO::Folder importFolder{IO::Location(t_config->user_import_folder)};
+	RemoveEndedRuns(t_config->user_import_folder, importFolder);
 	for (;;) {
 		t_scan.load();
 		Int32 result = ResultCancel;

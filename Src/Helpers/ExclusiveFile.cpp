@@ -6,7 +6,9 @@
 #include <random>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,12 @@ std::function<std::uint32_t()>& SuffixSource()
 {
 	static std::function<std::uint32_t()> source;
 	return source;
+}
+
+std::function<void(const std::string&)>& BeforeLock()
+{
+	static std::function<void(const std::string&)> call;
+	return call;
 }
 
 struct FaultState {
@@ -167,8 +175,67 @@ int OpenFolder(const std::string& folder, Failure& failure)
 	return fd;
 }
 
-// The new temporary file in the folder, its bits set: its descriptor and name, or -1.
-int CreateTemporary(const Place& place, const NewMode& mode, std::string& temp, Failure& failure)
+// Whether name is a temporary file's: the prefix and eight hex digits.
+bool IsTemporaryName(const char* name)
+{
+	const std::size_t prefix = sizeof kTempPrefix - 1;
+	if (std::strncmp(name, kTempPrefix, prefix) != 0 || std::strlen(name) != prefix + 8) return false;
+	for (const char* c = name + prefix; *c != 0; ++c)
+		if (std::strchr("0123456789abcdef", *c) == nullptr) return false;
+	return true;
+}
+
+// Whether the entry name in the folder is the file open at fd.
+bool NamesFile(int folder, const char* name, int fd)
+{
+	struct stat atName {}, open {};
+	return ::fstatat(folder, name, &atName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 && atName.st_dev == open.st_dev &&
+	       atName.st_ino == open.st_ino;
+}
+
+// Removes the temporary files of saves that have ended (killed mid-write, say) from the
+// folder: a save holds its file's lock from just after making it until it is renamed, so one
+// whose lock can be taken belongs to no live save. One made but not yet locked may go too; its
+// save then finds its name no longer its own and takes another. The target's own name, links,
+// folders and files this user cannot open stay. Best effort: the save does not depend on it.
+void RemoveEndedTemporaries(int folder, const std::string& targetName)
+{
+	const int listed = ::dup(folder);
+	DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+	if (dir == nullptr) {
+		if (listed >= 0) ::close(listed);
+		return;
+	}
+	while (const dirent* entry = ::readdir(dir)) {
+		struct stat st {};
+		if (!IsTemporaryName(entry->d_name) || targetName == entry->d_name ||
+		    ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+			continue;
+		const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+		if (fd < 0) continue;
+		// Locked and still at its name: what goes is the file whose lock this call holds.
+		if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(folder, entry->d_name, fd)) ::unlinkat(folder, entry->d_name, 0);
+		::close(fd);
+	}
+	::closedir(dir);
+}
+
+// Locks the new file at temp for the rest of its save; false when its name is no longer its
+// own (another save took it for an ended one's, or another process holds its lock), or with
+// failure set when the lock fails.
+bool LockOwn(int folder, const std::string& temp, int fd, Failure& failure)
+{
+	if (BeforeLock()) BeforeLock()(temp);
+	// Never waited for: whoever holds it (a save about to remove it, anyone who opened it) has
+	// taken the name from this save.
+	if (Retried([&] { return Refusable("flock", [&] { return ::flock(fd, LOCK_EX | LOCK_NB); }); }) != 0)
+		return errno == EWOULDBLOCK ? false : Fail(failure, "flock", errno);
+	const std::size_t slash = temp.rfind('/');
+	return NamesFile(folder, temp.c_str() + (slash == std::string::npos ? 0 : slash + 1), fd);
+}
+
+// The new temporary file in the folder, its bits set and locked: its descriptor and name, or -1.
+int CreateTemporary(int folder, const Place& place, const NewMode& mode, std::string& temp, Failure& failure)
 {
 	for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
 		char name[sizeof kTempPrefix + 8];
@@ -176,13 +243,24 @@ int CreateTemporary(const Place& place, const NewMode& mode, std::string& temp, 
 		temp = place.prefix + name;
 		// Made with no more bits than it ends with (the umask may drop some), then set exactly.
 		const int fd = OpenNew(temp, failure, mode.bits);
-		if (fd >= 0 && mode.exact && Reported("fchmod", [&] { return ::fchmod(fd, mode.bits); }) != 0) {
+		if (fd < 0) {
+			if (failure.error != EEXIST) return -1;
+			continue;
+		}
+		if (mode.exact && Reported("fchmod", [&] { return ::fchmod(fd, mode.bits); }) != 0) {
 			Fail(failure, "fchmod", errno);
 			::close(fd);
 			::unlink(temp.c_str());
 			return -1;
 		}
-		if (fd >= 0 || failure.error != EEXIST) return fd;
+		failure = Failure{};
+		if (LockOwn(folder, temp, fd, failure)) return fd;
+		const bool failed = failure.call != nullptr;
+		// A name another save removed may be someone else's by now: only our own goes.
+		if (failed && NamesFile(folder, name, fd)) ::unlink(temp.c_str());
+		::close(fd);
+		if (failed) return -1;
+		Fail(failure, "open", EEXIST);
 	}
 	return -1;
 }
@@ -197,17 +275,24 @@ bool Fill(int fd, const char* data, std::size_t length, Failure& failure)
 }
 
 // Puts the bytes in place of target; false with the target untouched and no file left behind.
-bool Replace(const Place& place, const std::string& target, const char* data, std::size_t length, Failure& failure)
+bool Replace(int folder, const Place& place, const std::string& target, const char* data, std::size_t length, Failure& failure)
 {
 	NewMode mode;
 	if (!ModeFor(target, mode, failure)) return false;
 	std::string temp;
-	const int fd = CreateTemporary(place, mode, temp, failure);
+	const int fd = CreateTemporary(folder, place, mode, temp, failure);
 	if (fd < 0) return false;
+	// The lock lasts while any descriptor of the file is open: this one keeps it past the
+	// close that ends the write, until the file has its name.
+	const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 	const auto call = [&] { return ::rename(temp.c_str(), target.c_str()); };
-	const bool ok = Fill(fd, data, length, failure) && (Refusable("rename", call) == 0 || Fail(failure, "rename", errno));
-	// The temporary file is this call's own (made exclusively), so removing it touches nothing else.
+	bool ok = lock >= 0 || Fail(failure, "dup", errno);
+	if (!ok) ::close(fd);
+	ok = ok && Fill(fd, data, length, failure) && (Refusable("rename", call) == 0 || Fail(failure, "rename", errno));
+	// The temporary file is this call's own (made exclusively, locked since), so removing it
+	// touches nothing else.
 	if (!ok) ::unlink(temp.c_str());
+	if (lock >= 0) ::close(lock);
 	return ok;
 }
 
@@ -220,7 +305,7 @@ const struct {
 	{EACCES, "EACCES"}, {EBUSY, "EBUSY"}, {EEXIST, "EEXIST"}, {EXDEV, "EXDEV"}, {ENOTDIR, "ENOTDIR"},
 	{EISDIR, "EISDIR"}, {EINVAL, "EINVAL"}, {ENFILE, "ENFILE"}, {EMFILE, "EMFILE"}, {ETXTBSY, "ETXTBSY"},
 	{EFBIG, "EFBIG"}, {ENOSPC, "ENOSPC"}, {EROFS, "EROFS"}, {EMLINK, "EMLINK"}, {ENAMETOOLONG, "ENAMETOOLONG"},
-	{ENOTEMPTY, "ENOTEMPTY"}, {ELOOP, "ELOOP"}, {EDQUOT, "EDQUOT"},
+	{ENOTEMPTY, "ENOTEMPTY"}, {ELOOP, "ELOOP"}, {EDQUOT, "EDQUOT"}, {ENOLCK, "ENOLCK"},
 };
 
 const char* ErrnoName(int error)
@@ -246,8 +331,9 @@ bool WriteBeside(const std::string& target, const char* data, std::size_t length
 	const Place place = PlaceOf(target);
 	const int folder = OpenFolder(place.folder, failure);
 	if (folder < 0) return false;
+	RemoveEndedTemporaries(folder, target.substr(place.prefix.size()));
 	// Flushing the folder makes the rename itself last through a crash.
-	const bool ok = Replace(place, target, data, length, failure) && Flush(folder, "fsync folder", failure);
+	const bool ok = Replace(folder, place, target, data, length, failure) && Flush(folder, "fsync folder", failure);
 	::close(folder);
 	return ok;
 }
@@ -260,6 +346,8 @@ std::string ErrnoText(int error)
 }
 
 void SetSuffixSourceForTests(std::function<std::uint32_t()> next) { SuffixSource() = std::move(next); }
+
+void SetBeforeLockForTests(std::function<void(const std::string&)> call) { BeforeLock() = std::move(call); }
 
 void SetFaultForTests(Fault fault) { Faults() = FaultState{std::move(fault), 0}; }
 

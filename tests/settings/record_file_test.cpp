@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include "Classes/MiniIni.hpp"
@@ -156,6 +159,7 @@ TEST_F(RecordFile, FailedWriteLeavesTheOldFileWhole)
 		{"lstat", EACCES, "MiniIniConfigWrite# lstat *13:EACCES:Permission denied*"},
 		{"fchmod", EPERM, "MiniIniConfigWrite# fchmod *1:EPERM:Operation not permitted*"},
 		{"open folder", EMFILE, "MiniIniConfigWrite# open folder *24:EMFILE:Too many open files*"},
+		{"flock", ENOLCK, "MiniIniConfigWrite# flock *37:ENOLCK:No locks available*"},
 	};
 	for (const auto& f : faults) {
 		ExclusiveFile::SetFailingCallForTests(f.call, f.error);
@@ -308,6 +312,7 @@ TEST_F(RecordFile, InterruptedCallsAreMadeAgainUpToTheBound)
 		{"write", bound - 1, true, after},         {"write", bound, false, before},
 		{"fsync", bound - 1, true, after},         {"fsync", bound, false, before},
 		{"open folder", bound - 1, true, after},   {"open folder", bound, false, before},
+		{"flock", bound - 1, true, after},         {"flock", bound, false, before},
 		{"fsync folder", bound - 1, true, after},  {"fsync folder", bound, false, after},
 	};
 	for (const auto& c : cases) {
@@ -366,6 +371,131 @@ TEST_F(RecordFile, ShortWritesAreCarriedOnToTheEnd)
 		ASSERT_TRUE(saved) << error;
 		EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), expected);
 	}
+}
+
+// A save killed mid-write (here by the file size limit, as "ulimit -f" gives) leaves its
+// temporary file; the next save removes it, and every temporary whose lock no live save holds,
+// while what is not a save's temporary stays: another live save's (its lock held by another
+// process, until that ends), a folder or a link at such a name, names of another form.
+TEST_F(RecordFile, ASaveRemovesTheTemporariesOfSavesThatEnded)
+{
+	namespace fs = std::filesystem;
+	ASSERT_TRUE(Write({{"old", "1"}}, 100));
+	const pid_t child = ::fork();
+	if (child == 0) {
+		const rlimit limit{512, 512};
+		::signal(SIGXFSZ, SIG_DFL);
+		const std::string big(4096, 'x');
+		ExclusiveFile::Failure failure;
+		if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) ExclusiveFile::WriteBeside(Path("w.txt"), big.data(), big.size(), failure);
+		::_exit(0); // not reached when the limit stops the write
+	}
+	int status = 0;
+	ASSERT_EQ(::waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+	std::vector<std::string> left = FilesIn(Path(""));
+	ASSERT_EQ(left.size(), 2u);
+	EXPECT_EQ(left[0].rfind(".writing-", 0), 0u) << left[0];
+	const std::string victim = RunRoot() + "/victim.txt";
+	testsupport::WriteFile(victim, "victim");
+	testsupport::WriteFile(Path(".writing-1111aaaa"), "a live save's");
+	testsupport::WriteFile(Path(".writing-2222bbbb"), "an older save's, never locked");
+	testsupport::WriteFile(Path(".writing-3333cccc/keep.txt"), "kept");
+	fs::create_symlink(victim, Path(".writing-4444dddd"));
+	testsupport::WriteFile(Path(".writing-5555eee"), "not a temporary's name");
+	testsupport::WriteFile(Path(".writing-6666FFFF"), "not a temporary's name");
+	{
+		const testsupport::LockHolder live(Path(".writing-1111aaaa"));
+		ASSERT_TRUE(live.Held());
+		ASSERT_TRUE(Write({{"a", "1"}}, 100)) << error;
+		EXPECT_EQ(FilesIn(Path("")), (std::vector<std::string>{".writing-1111aaaa", ".writing-3333cccc", ".writing-4444dddd",
+		                                                       ".writing-5555eee", ".writing-6666FFFF", "w.txt"}));
+		EXPECT_EQ(testsupport::ReadFile(Path(".writing-1111aaaa")), "a live save's");
+	}
+	ASSERT_TRUE(Write({{"b", "2"}}, 100)) << error;
+	EXPECT_EQ(FilesIn(Path("")),
+	          (std::vector<std::string>{".writing-3333cccc", ".writing-4444dddd", ".writing-5555eee", ".writing-6666FFFF", "w.txt"}));
+	EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), "[b=2]\r\n");
+	EXPECT_EQ(testsupport::ReadFile(Path(".writing-3333cccc/keep.txt")), "kept");
+	EXPECT_EQ(testsupport::ReadFile(victim), "victim");
+}
+
+// A file saved under a temporary's name is never taken for a leftover by its own save: it is
+// replaced, keeping its bits.
+TEST_F(RecordFile, ASaveNeverRemovesItsOwnFileOfATemporarysName)
+{
+	testsupport::WriteFile(Path(".writing-7777abcd"), "old");
+	ASSERT_EQ(::chmod(Path(".writing-7777abcd").c_str(), 0640), 0);
+	ASSERT_TRUE(Write({{"a", "1"}}, 100, ".writing-7777abcd")) << error;
+	EXPECT_EQ(testsupport::ReadFile(Path(".writing-7777abcd")), "[a=1]\r\n");
+	struct stat st {};
+	ASSERT_EQ(::stat(Path(".writing-7777abcd").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Between its making and its lock a save's temporary file may be taken for an ended save's
+// and removed by another save, or opened and locked by another process: the save then finds
+// its name no longer its own and writes under another, never waiting, and both saves hold.
+TEST_F(RecordFile, ASaveWhoseTemporaryIsTakenBeforeItsLockTakesAnotherName)
+{
+	std::unique_ptr<testsupport::LockHolder> holder;
+	bool otherSaved = false;
+	const struct {
+		const char* name;
+		std::function<void(const std::string&)> take;
+		std::vector<std::string> files; // the folder afterwards
+	} cases[] = {
+		{"removed by another save",
+		 [&](const std::string&) {
+			 ExclusiveFile::Failure failure;
+			 otherSaved = ExclusiveFile::WriteBeside(Path("other.txt"), "other", 5, failure);
+		 },
+		 {"other.txt", "w.txt"}},
+		{"locked by another process", [&](const std::string& temp) { holder = std::make_unique<testsupport::LockHolder>(temp); },
+		 {".writing-c0ffee00", "w.txt"}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::filesystem::remove_all(Path(""));
+		std::filesystem::create_directories(Path(""));
+		std::uint32_t next = 0xC0FFEE00;
+		ExclusiveFile::SetSuffixSourceForTests([&] { return next++; });
+		bool once = false;
+		ExclusiveFile::SetBeforeLockForTests([&](const std::string& temp) {
+			if (once) return; // the other save's own temporary goes its way
+			once = true;
+			c.take(temp);
+		});
+		const bool saved = Write({{"a", "1"}}, 100);
+		ExclusiveFile::SetBeforeLockForTests(nullptr);
+		ExclusiveFile::SetSuffixSourceForTests(nullptr);
+		ASSERT_TRUE(saved) << error;
+		EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), "[a=1]\r\n");
+		EXPECT_EQ(FilesIn(Path("")), c.files);
+		if (holder != nullptr) {
+			EXPECT_TRUE(holder->Held());
+			EXPECT_EQ(next, 0xC0FFEE02u); // this save's first name, then its second
+		} else {
+			EXPECT_TRUE(otherSaved);
+			EXPECT_EQ(testsupport::ReadFile(Path("other.txt")), "other");
+			EXPECT_EQ(next, 0xC0FFEE03u); // this save's first name, the other's, this save's second
+		}
+		holder.reset();
+	}
+}
+
+// A leftover this user cannot open (another user's, private) cannot have its lock tried: it
+// stays, and the save goes on. Root opens anything, so the save runs as an unprivileged user.
+TEST_F(RecordFile, ALeftoverThatCannotBeOpenedStaysAndTheSaveHolds)
+{
+	testsupport::WriteFile(Path("w.txt"), "old");
+	testsupport::GiveToUnprivilegedUser(RunRoot());
+	testsupport::WriteFile(Path(".writing-8888abcd"), "another user's");
+	ASSERT_EQ(::chmod(Path(".writing-8888abcd").c_str(), 0), 0);
+	const std::string answer = testsupport::AsUnprivilegedUser([&] { return Write({{"a", "1"}}, 100) ? "saved" : std::string(error); });
+	EXPECT_EQ(answer, "saved");
+	EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), "[a=1]\r\n");
+	EXPECT_EQ(FilesIn(Path("")), (std::vector<std::string>{".writing-8888abcd", "w.txt"}));
 }
 
 TEST(ExclusiveCreate, AnythingAtTheNameIsRefused)

@@ -10,7 +10,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +201,84 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& task)
 	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
 		return "unprivileged run: the child ended with status " + std::to_string(status) + ": " + answer;
 	return answer;
+}
+
+LockHolder::LockHolder(const std::string& path)
+{
+	int answer[2], keep[2];
+	if (::pipe2(answer, O_CLOEXEC) != 0) return;
+	if (::pipe2(keep, O_CLOEXEC) != 0) {
+		::close(answer[0]);
+		::close(answer[1]);
+		return;
+	}
+	pid_ = ::fork();
+	if (pid_ == 0) {
+		::close(answer[0]);
+		::close(keep[1]);
+		const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+		if (::write(answer[1], &held, 1) != 1) ::_exit(1);
+		char byte;
+		while (::read(keep[0], &byte, 1) != 0 && errno == EINTR) {}
+		::_exit(0); // no exit handlers: they are the parent's
+	}
+	::close(answer[1]);
+	::close(keep[0]);
+	keep_ = keep[1];
+	char held = '0';
+	while (pid_ > 0 && ::read(answer[0], &held, 1) < 0 && errno == EINTR) {}
+	held_ = pid_ > 0 && held == '1';
+	::close(answer[0]);
+}
+
+LockHolder::~LockHolder()
+{
+	::close(keep_);
+	int status = 0;
+	while (pid_ > 0 && ::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+}
+
+WatchPipe::WatchPipe(const std::string& path)
+{
+	// Opened without waiting for a writer; no writer yet is no end.
+	if (::mkfifo(path.c_str(), 0600) == 0) fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+WatchPipe::~WatchPipe()
+{
+	if (fd_ >= 0) ::close(fd_);
+}
+
+int WatchPipe::Next()
+{
+	constexpr int kMostMilliseconds = 60000;
+	while (fd_ >= 0) {
+		// Asked first: a read before any writer came would answer the end.
+		pollfd wait{fd_, POLLIN, 0};
+		const int ready = ::poll(&wait, 1, kMostMilliseconds);
+		if (ready == 0) return -2;
+		if (ready < 0 && errno == EINTR) continue;
+		unsigned char byte = 0;
+		const ssize_t n = ready < 0 ? -1 : ::read(fd_, &byte, 1);
+		if (n == 1) return byte;
+		if (n == 0 || (errno != EINTR && errno != EAGAIN)) return -1;
+	}
+	return -1;
+}
+
+std::string WatchPipe::Line()
+{
+	std::string line;
+	for (int c; (c = Next()) >= 0 && c != '\n';) line += static_cast<char>(c);
+	return line;
+}
+
+bool WatchPipe::WritersGone()
+{
+	int c;
+	while ((c = Next()) >= 0) {}
+	return c == -1;
 }
 
 std::string BuildProgram(const std::string& name)

@@ -102,6 +102,42 @@ void GiveToUnprivilegedUser(const std::string& folder);
 // "unprivileged run: " that says why, which no case expects: the case fails closed.
 std::string AsUnprivilegedUser(const std::function<std::string()>& task);
 
+// A child process that holds an exclusive flock lock on the file at path (opened for reading)
+// while the object lives, as another live process does; Held() says whether it took it. The
+// child ends when the object goes, or with the test's process.
+class LockHolder {
+public:
+	explicit LockHolder(const std::string& path);
+	~LockHolder();
+	LockHolder(const LockHolder&) = delete;
+	LockHolder& operator=(const LockHolder&) = delete;
+	bool Held() const { return held_; }
+
+private:
+	int pid_ = -1;
+	int keep_ = -1; // closing it ends the child
+	bool held_ = false;
+};
+
+// A named pipe, made at path, that processes a test starts write to: Line() reads the next
+// line one sent, WritersGone() whether every process that opened it for writing has closed it
+// (as ending does). Each waits at most a minute, so that a case whose process never ends fails
+// instead of hanging: Line() then answers "", WritersGone() false.
+class WatchPipe {
+public:
+	explicit WatchPipe(const std::string& path);
+	~WatchPipe();
+	WatchPipe(const WatchPipe&) = delete;
+	WatchPipe& operator=(const WatchPipe&) = delete;
+	std::string Line();
+	bool WritersGone();
+
+private:
+	// The next byte, or -1 at the end (every writer gone), or -2 when none came in time.
+	int Next();
+	int fd_ = -1;
+};
+
 // The start of a command line that runs the build's program NAME (velmora-host, ...), through
 // the emulator in a cross build.
 std::string BuildProgram(const std::string& name);

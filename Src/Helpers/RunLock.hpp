@@ -1,0 +1,60 @@
+// A run's hold on its own folder in the import folder: a lock file inside it, locked with flock
+// for the run's whole life. The lock goes with the last descriptor of it, however the run ends
+// (a killed process included), so another run can tell a folder whose run has ended from one
+// whose run goes on, and from a user's folder of a like name, which holds no lock file. Paths are
+// UTF-8; uses the platform's own calls (open, openat, flock, rename, fstat, fstatat, unlink;
+// Linux and macOS alike). On Windows no lock is taken and no folder counts as a run's: a killed
+// run's folder stays there, as the expansion's PowerShell does not end with the host either.
+#ifndef VELMORA_RUNLOCK_HPP
+#define VELMORA_RUNLOCK_HPP
+
+#include <string>
+
+namespace RunLock {
+
+// The start of a run's own folder's name (the rest: eight hex digits).
+constexpr const char* kFolderPrefix = ".velmora-";
+// The lock file's name inside the run's folder.
+constexpr const char* kFileName = "run.lock";
+
+// A failed step: the call ("open", "flock", "rename") and its errno.
+struct Failure {
+	const char* call = nullptr;
+	int error = 0;
+};
+
+// A lock held, let go when the object goes (or is given another).
+class Hold {
+public:
+	Hold() = default;
+	~Hold();
+	Hold(const Hold&) = delete;
+	Hold& operator=(const Hold&) = delete;
+	bool Held() const { return fd_ >= 0; }
+	void Reset(int fd = -1);
+
+private:
+	int fd_ = -1;
+};
+
+// Puts the lock file into folder, a folder this run has just made, before anything else goes
+// in: the file is made under another name, locked, and only then given its name, so no other
+// run ever finds it unlocked while this one lives. The lock stays with hold, and with every
+// process the run starts while it holds it (its descriptor is inherited on purpose), so that a
+// folder something started by the run may still write into never counts as ended. True; else
+// false with the failed step, nothing of the lock file left.
+bool Take(const std::string& folder, Hold& hold, Failure& failure);
+
+// Whether name in the folder parent is a run's own folder: a folder (not a link) named with the
+// prefix that holds the lock file as a regular file. A folder this user cannot look into is not.
+bool IsRunFolder(const std::string& parent, const std::string& name);
+
+// When the folder name in parent is a run's own folder and no live process holds its lock,
+// takes the lock into hold and answers true: its run has ended, and the caller may remove the
+// folder while it holds the lock. Any doubt (no lock file, a link, not openable, locked)
+// answers false.
+bool TakeEnded(const std::string& parent, const std::string& name, Hold& hold);
+
+} // namespace RunLock
+
+#endif
