@@ -405,9 +405,8 @@ void ShowProjectExists(const import_folder_scan& scan)
 
 std::string Utf8Path(const IO::Location& location) { return location.ToDisplayText().ToCStr(GS::CC_UTF8).Get(); }
 
-// The sub-folder of the run's own folder the ZIP file expands into: not the map data folder's
-// name, so that the own folder, listed as a project for a moment, shows nothing to import.
-constexpr const char* kExpansionFolder = "expanded";
+// The sub-folder of the run's own folder the ZIP file expands into (RunLock.hpp tells why so).
+constexpr const char* kExpansionFolder = RunLock::kExpansionName;
 
 const char* RemovalTail(bool removed) { return removed ? "nothing was kept." : "its folder could not be removed."; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if !defined(_WIN32)
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,6 +52,35 @@ int OpenFolder(const std::string& parent, const std::string& name)
 {
 	if (!Prefixed(name)) return -1;
 	return ::open((parent + "/" + name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Whether the open folder holds nothing but what a run puts there (its lock file and its
+// expansion): a user's project that happens to hold a file of the lock file's name is no run's.
+bool HoldsOnlyARunsOwn(int folder)
+{
+	const int listing = ::dup(folder);
+	DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+	if (dir == nullptr) {
+		if (listing >= 0) ::close(listing);
+		return false;
+	}
+	bool own = true;
+	for (;;) {
+		errno = 0;
+		const dirent* entry = ::readdir(dir);
+		if (entry == nullptr) {
+			own = own && errno == 0; // a listing that cannot finish proves nothing
+			break;
+		}
+		const char* name = entry->d_name;
+		if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && std::strcmp(name, kFileName) != 0 &&
+		    std::strcmp(name, kExpansionName) != 0) {
+			own = false;
+			break;
+		}
+	}
+	::closedir(dir);
+	return own;
 }
 
 int LockNow(int fd, int how)
@@ -103,13 +133,14 @@ bool IsRunFolder(const std::string& parent, const std::string& name)
 {
 	const Fd folder(OpenFolder(parent, name));
 	struct stat st {};
-	return folder.Get() >= 0 && ::fstatat(folder.Get(), kFileName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+	return folder.Get() >= 0 && ::fstatat(folder.Get(), kFileName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+	       HoldsOnlyARunsOwn(folder.Get());
 }
 
 bool TakeEnded(const std::string& parent, const std::string& name, Hold& hold)
 {
 	const Fd folder(OpenFolder(parent, name));
-	if (folder.Get() < 0) return false;
+	if (folder.Get() < 0 || !HoldsOnlyARunsOwn(folder.Get())) return false;
 	// Opening it is the presence check: the name only ever shows a locked file while its run lives.
 	Fd lock(::openat(folder.Get(), kFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 	struct stat st {};

@@ -16,6 +16,10 @@ namespace RunLock {
 constexpr const char* kFolderPrefix = ".velmora-";
 // The lock file's name inside the run's folder.
 constexpr const char* kFileName = "run.lock";
+// The sub-folder of the run's folder the archive expands into: not the map data folder's name,
+// so that the run's folder, were it listed as a project, shows nothing to import. A run's folder
+// holds nothing but these two.
+constexpr const char* kExpansionName = "expanded";
 
 // A failed step: the call ("open", "flock", "rename") and its errno.
 struct Failure {
@@ -46,13 +50,14 @@ private:
 bool Take(const std::string& folder, Hold& hold, Failure& failure);
 
 // Whether name in the folder parent is a run's own folder: a folder (not a link) named with the
-// prefix that holds the lock file as a regular file. A folder this user cannot look into is not.
+// prefix that holds the lock file as a regular file and nothing but it and the expansion. A
+// folder this user cannot look into is not.
 bool IsRunFolder(const std::string& parent, const std::string& name);
 
 // When the folder name in parent is a run's own folder and no live process holds its lock,
 // takes the lock into hold and answers true: its run has ended, and the caller may remove the
-// folder while it holds the lock. Any doubt (no lock file, a link, not openable, locked)
-// answers false.
+// folder while it holds the lock. Any doubt (no lock file, anything else beside it and the
+// expansion, a link, not openable, locked) answers false.
 bool TakeEnded(const std::string& parent, const std::string& name, Hold& hold);
 
 } // namespace RunLock

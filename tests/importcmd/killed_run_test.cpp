@@ -88,6 +88,8 @@ TEST_F(RunFolders, OnlyARunsOwnFolderIsLeftOutAndOnlyAnEndedOneRemoved)
 	plant(".velmora-2222abcd/expanded/3D-modell/3ds/Veg.3ds");
 	plant(".velmora-3333abcd/run.lock/x");                     // a folder at the lock file's name
 	plant("Other/run.lock");                                   // a lock file's name in a project
+	plant(".velmora-8888abcd/run.lock");                       // ... in a project of a run's name
+	plant(".velmora-8888abcd/3D-modell/3ds/Veg.3ds");
 	testsupport::WriteFile(outside + "/run.lock", "x");
 	testsupport::WriteFile(outside + "/folder/run.lock", "x");
 	plant(".velmora-4444abcd/3D-modell/3ds/Veg.3ds");
@@ -95,11 +97,12 @@ TEST_F(RunFolders, OnlyARunsOwnFolderIsLeftOutAndOnlyAnEndedOneRemoved)
 	fs::create_symlink(outside + "/folder", import + "/.velmora-5555abcd");          // a link to a folder with one
 	const testsupport::LockHolder live(import + "/.velmora-1111abcd/run.lock");
 	ASSERT_TRUE(live.Held());
-	const std::vector<std::string> shown = {".velmora-0000abcd", ".velmora-3333abcd", ".velmora-4444abcd", "Kart", "Other"};
+	const std::vector<std::string> shown = {".velmora-0000abcd", ".velmora-3333abcd", ".velmora-4444abcd", ".velmora-8888abcd", "Kart", "Other"};
 	EXPECT_EQ(Listed(import), shown);
 	EXPECT_EQ(Run("dialog 32501\nclick 2\n"), "");
 	EXPECT_EQ(Entries(import), (std::set<std::string>{".velmora-0000abcd", ".velmora-1111abcd", ".velmora-3333abcd", ".velmora-4444abcd",
-	                                                   ".velmora-5555abcd", "Kart", "Other"}));
+	                                                   ".velmora-5555abcd", ".velmora-8888abcd", "Kart", "Other"}));
+	EXPECT_TRUE(fs::exists(import + "/.velmora-8888abcd/3D-modell/3ds/Veg.3ds"));
 	EXPECT_TRUE(fs::exists(import + "/.velmora-1111abcd/expanded/3D-modell/3ds/Veg.3ds"));
 	EXPECT_EQ(testsupport::ReadFile(outside + "/run.lock"), "x");
 	EXPECT_EQ(testsupport::ReadFile(outside + "/folder/run.lock"), "x");
