@@ -23,6 +23,7 @@
 #include "Helpers/ExclusiveFile.hpp"
 #include "Helpers/OutsideLinks.hpp"
 #include "Helpers/PrivateFolder.hpp"
+#include "Helpers/ProjectFiles.hpp"
 #include "Helpers/RunLock.hpp"
 #include "VelmoraMain.hpp"
 #include "utils/IOUtils.hpp"
@@ -402,8 +403,6 @@ void ShowProjectExists(const import_folder_scan& scan)
 	void* record[ImportRecordSize] = {const_cast<import_folder_scan*>(&scan), &dialogId, &result, nullptr};
 	ShowDialog(ImportProjectExistsDialogId, mainmenu_importmap::import_alert_dg_handler, record, dialogId);
 }
-
-std::string Utf8Path(const IO::Location& location) { return location.ToDisplayText().ToCStr(GS::CC_UTF8).Get(); }
 
 // The sub-folder of the run's own folder the ZIP file expands into (RunLock.hpp tells why so).
 constexpr const char* kExpansionFolder = RunLock::kExpansionName;

@@ -6,11 +6,12 @@
 #include <random>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Helpers/FolderEntries.hpp"
 
 namespace ExclusiveFile {
 
@@ -200,24 +201,17 @@ bool NamesFile(int folder, const char* name, int fd)
 // folders and files this user cannot open stay. Best effort: the save does not depend on it.
 void RemoveEndedTemporaries(int folder, const std::string& targetName)
 {
-	const int listed = ::dup(folder);
-	DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-	if (dir == nullptr) {
-		if (listed >= 0) ::close(listed);
-		return;
-	}
-	while (const dirent* entry = ::readdir(dir)) {
+	VisitFolderEntries(folder, [&](const char* name) {
 		struct stat st {};
-		if (!IsTemporaryName(entry->d_name) || targetName == entry->d_name ||
-		    ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-			continue;
-		const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-		if (fd < 0) continue;
+		if (!IsTemporaryName(name) || targetName == name || ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+			return true;
+		const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+		if (fd < 0) return true;
 		// Locked and still at its name: what goes is the file whose lock this call holds.
-		if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(folder, entry->d_name, fd)) ::unlinkat(folder, entry->d_name, 0);
+		if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(folder, name, fd)) ::unlinkat(folder, name, 0);
 		::close(fd);
-	}
-	::closedir(dir);
+		return true;
+	});
 }
 
 // Locks the new file at temp for the rest of its save; false when its name is no longer its

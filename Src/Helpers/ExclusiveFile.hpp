@@ -36,10 +36,10 @@ int OpenNew(const std::string& path, Failure& failure, mode_t mode = 0666);
 // over target and flushes the folder. The new file is locked (flock) from just after it is
 // made until it has target's name, and first the folder is rid of the files of that name
 // whose lock no live save holds (saves killed mid-write left them): never target itself, a
-// link or a folder; one whose lock cannot be tried stays. The new file keeps the permission bits of the regular
-// file at target (or of the one a link there points at) exactly; with none there it gets
-// 0666 less the umask. A link at target is replaced itself, what it points at stays as it
-// was. True; or false with the failed step, the target untouched and the temporary file
+// link or a folder; one whose lock cannot be tried stays. The new file keeps the permission
+// bits of the regular file at target (or of the one a link there points at) exactly; with
+// none there it gets 0666 less the umask. A link at target is replaced itself, what it points
+// at stays as it was. True; or false with the failed step, the target untouched and the temporary file
 // removed; except that when the folder's flush fails the target already holds the bytes.
 bool WriteBeside(const std::string& target, const char* data, std::size_t length, Failure& failure);
 

@@ -100,7 +100,7 @@ std::string Make(const std::string& parent, Failure& failure, const NameSource& 
 	static std::random_device random;
 	for (int attempt = 0; attempt < kNameTries; ++attempt) {
 		char name[24];
-		std::snprintf(name, sizeof name, ".velmora-%08x", static_cast<unsigned>(names ? names() : random()));
+		std::snprintf(name, sizeof name, "%s%08x", kNamePrefix, static_cast<unsigned>(names ? names() : random()));
 		const int error = MakeFolder(parent + "/" + name);
 		if (error == 0) return name;
 		if (error != EEXIST) {

@@ -10,6 +10,9 @@
 
 namespace PrivateFolder {
 
+// The start of every such folder's name (the rest: eight hex digits).
+constexpr const char* kNamePrefix = ".velmora-";
+
 // A failed step: the call ("mkdir", "rename") and its errno.
 struct Failure {
 	const char* call = nullptr;

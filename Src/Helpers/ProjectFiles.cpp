@@ -15,9 +15,9 @@ const char* WhyLeftOut(PathVerdict verdict)
 	}
 }
 
-std::string Utf8Path(const IO::Location& location) { return location.ToDisplayText().ToCStr(GS::CC_UTF8).Get(); }
-
 } // namespace
+
+std::string Utf8Path(const IO::Location& location) { return location.ToDisplayText().ToCStr(GS::CC_UTF8).Get(); }
 
 ProjectFiles::ProjectFiles(const IO::Location& project) : root_(Utf8Path(project))
 {

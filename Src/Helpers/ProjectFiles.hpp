@@ -12,6 +12,9 @@
 #include "Location.hpp"
 #include "UniString.hpp"
 
+// The location's path as UTF-8, the text the platform's own file calls take here.
+std::string Utf8Path(const IO::Location& location);
+
 class ProjectFiles {
 public:
 	// No project: nothing is judged and every file is admitted (options made for one reader).

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #if !defined(_WIN32)
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Helpers/FolderEntries.hpp"
 #endif
 
 namespace RunLock {
@@ -22,7 +23,7 @@ bool Fail(Failure& failure, const char* call, int error)
 	return false;
 }
 
-bool Prefixed(const std::string& name) { return name.compare(0, std::strlen(kFolderPrefix), kFolderPrefix) == 0; }
+bool Prefixed(const std::string& name) { return name.compare(0, std::strlen(PrivateFolder::kNamePrefix), PrivateFolder::kNamePrefix) == 0; }
 
 #if !defined(_WIN32)
 // A descriptor that closes when the object goes.
@@ -58,29 +59,9 @@ int OpenFolder(const std::string& parent, const std::string& name)
 // expansion): a user's project that happens to hold a file of the lock file's name is no run's.
 bool HoldsOnlyARunsOwn(int folder)
 {
-	const int listing = ::dup(folder);
-	DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
-	if (dir == nullptr) {
-		if (listing >= 0) ::close(listing);
-		return false;
-	}
-	bool own = true;
-	for (;;) {
-		errno = 0;
-		const dirent* entry = ::readdir(dir);
-		if (entry == nullptr) {
-			own = own && errno == 0; // a listing that cannot finish proves nothing
-			break;
-		}
-		const char* name = entry->d_name;
-		if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && std::strcmp(name, kFileName) != 0 &&
-		    std::strcmp(name, kExpansionName) != 0) {
-			own = false;
-			break;
-		}
-	}
-	::closedir(dir);
-	return own;
+	return VisitFolderEntries(folder, [](const char* name) {
+		return std::strcmp(name, kFileName) == 0 || std::strcmp(name, kExpansionName) == 0;
+	});
 }
 
 int LockNow(int fd, int how)

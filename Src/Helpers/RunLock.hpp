@@ -10,10 +10,10 @@
 
 #include <string>
 
+#include "Helpers/PrivateFolder.hpp"
+
 namespace RunLock {
 
-// The start of a run's own folder's name (the rest: eight hex digits).
-constexpr const char* kFolderPrefix = ".velmora-";
 // The lock file's name inside the run's folder.
 constexpr const char* kFileName = "run.lock";
 // The sub-folder of the run's folder the archive expands into: not the map data folder's name,
@@ -22,10 +22,7 @@ constexpr const char* kFileName = "run.lock";
 constexpr const char* kExpansionName = "expanded";
 
 // A failed step: the call ("open", "flock", "rename") and its errno.
-struct Failure {
-	const char* call = nullptr;
-	int error = 0;
-};
+using Failure = PrivateFolder::Failure;
 
 // A lock held, let go when the object goes (or is given another).
 class Hold {
@@ -50,7 +47,7 @@ private:
 bool Take(const std::string& folder, Hold& hold, Failure& failure);
 
 // Whether name in the folder parent is a run's own folder: a folder (not a link) named with the
-// prefix that holds the lock file as a regular file and nothing but it and the expansion. A
+// private folders' prefix that holds the lock file as a regular file and nothing but it and the expansion. A
 // folder this user cannot look into is not.
 bool IsRunFolder(const std::string& parent, const std::string& name);
 
