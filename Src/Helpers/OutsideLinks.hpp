@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Helpers/PathJudge.hpp"
+
 // What a walk over a folder did: the links it removed, or the step that stopped it.
 struct LinkSweep {
 	int removed = 0;
@@ -21,10 +23,6 @@ struct LinkSweep {
 // Links are never entered. Stops at the first call that fails and names it.
 LinkSweep OpenFoldersToOwner(const std::string& path);
 
-// Whether the folder a sweep judges stays where it is, or is moved elsewhere once swept: a link
-// that names it by an absolute path would then lead to its old place.
-enum class LinkRoot { Stays, Moves };
-
 // Opens the folders to their owner first (OpenFoldersToOwner), then removes every symbolic link
 // at any depth under the folder at path that leads out of the folder (itself resolved first: it
 // may be reached through a link). A link is kept only when, followed step by step from where it
@@ -37,22 +35,6 @@ enum class LinkRoot { Stays, Moves };
 // cannot be examined or an outside link that cannot be removed stops the sweep with that step
 // named, so that the caller keeps none of the folder. When done, the count of links removed.
 LinkSweep RemoveOutsideLinks(const std::string& path, LinkRoot kind = LinkRoot::Stays);
-
-// Where the path of a file of a folder leads, judged hop by hop.
-enum class PathVerdict {
-	Inside,    // every hop, each link of a chain on the way included, stays inside the folder
-	Missing,   // a hop is not there (nor a link): an absent file, nothing to follow
-	Outside,   // a hop is a link that leads out of the folder (or nowhere), or the path climbs out
-	Unchecked, // a hop could not be examined: taken as outside
-};
-
-// Judges path, which must begin with the folder root followed by "/", against root resolved
-// (root itself may be reached through links). Each name after root is one hop, taken in turn
-// from the place the hops before it reached: a hop that is a link is followed only when each
-// link of its chain leads inside root resolved (as RemoveOutsideLinks keeps one), so a linked
-// folder inside that leads elsewhere is outside as well as a linked file. ".." and a path that
-// does not begin with root are outside. Nothing is changed on disk.
-PathVerdict JudgePathUnder(const std::string& path, const std::string& root);
 
 // Test seam: the call ("lstat", "chmod", "opendir", "readdir", "unlink"; "realpath" of the folder
 // itself) answers failure with the errno after it was made (null call: none does): on every

@@ -1,7 +1,7 @@
 #include "Helpers/ProjectFiles.hpp"
 
 #include "APICommon.hpp"
-#include "Helpers/OutsideLinks.hpp"
+#include "Helpers/PathJudge.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "Helpers/OutsideLinks.hpp"
+#include "Helpers/PathJudge.hpp"
 #include "TestSupport.hpp"
 #include "sample/SamplePackage.hpp"
 
