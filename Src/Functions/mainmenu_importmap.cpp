@@ -512,7 +512,9 @@ private:
 };
 
 // Removes the own folders of Add ZIP runs that have ended without removing them (a killed
-// host), each while holding its lock, so that no run that goes on loses its folder. One that
+// host), each while holding its lock, so that no run that goes on loses its folder; only this
+// user's own, and their folders opened to their owner through the descriptor the lock was
+// found by, so that another user's links in a shared import folder lead nowhere. One that
 // cannot go now is tried again at a later start; the project list never shows it.
 void RemoveEndedRuns(const GS::UniString& importPath, IO::Folder& importFolder)
 {
@@ -523,7 +525,7 @@ void RemoveEndedRuns(const GS::UniString& importPath, IO::Folder& importFolder)
 		const std::string own = name.ToCStr(GS::CC_UTF8).Get();
 		RunLock::Hold hold;
 		if (!RunLock::TakeEnded(parent, own, hold)) continue;
-		OpenFoldersToOwner(parent + "/" + own); // the host's delete tells whether it was enough
+		OpenFoldersToOwnerAt(hold.Folder(), parent + "/" + own); // the host's delete tells whether it was enough
 		importFolder.Delete(IO::Name(name));
 	}
 }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Helpers/Descriptor.hpp"
+#include "Helpers/EndedLock.hpp"
 #include "Helpers/FolderEntries.hpp"
 
 namespace ExclusiveFile {
@@ -186,30 +188,19 @@ bool IsTemporaryName(const char* name)
 	return true;
 }
 
-// Whether the entry name in the folder is the file open at fd.
-bool NamesFile(int folder, const char* name, int fd)
-{
-	struct stat atName {}, open {};
-	return ::fstatat(folder, name, &atName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 && atName.st_dev == open.st_dev &&
-	       atName.st_ino == open.st_ino;
-}
-
 // Removes the temporary files of saves that have ended (killed mid-write, say) from the
 // folder: a save holds its file's lock from just after making it until it is renamed, so one
 // whose lock can be taken belongs to no live save. One made but not yet locked may go too; its
 // save then finds its name no longer its own and takes another. The target's own name, links,
-// folders and files this user cannot open stay. Best effort: the save does not depend on it.
+// anything not a regular file and files this user cannot open stay. Best effort: the save does
+// not depend on it.
 void RemoveEndedTemporaries(int folder, const std::string& targetName)
 {
 	VisitFolderEntries(folder, [&](const char* name) {
-		struct stat st {};
-		if (!IsTemporaryName(name) || targetName == name || ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-			return true;
-		const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-		if (fd < 0) return true;
-		// Locked and still at its name: what goes is the file whose lock this call holds.
-		if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(folder, name, fd)) ::unlinkat(folder, name, 0);
-		::close(fd);
+		if (!IsTemporaryName(name) || targetName == name) return true;
+		// What goes is the file whose lock this call holds, while it is at its name.
+		const Descriptor lock(TakeEndedLock(folder, name));
+		if (lock.Get() >= 0) ::unlinkat(folder, name, 0);
 		return true;
 	});
 }

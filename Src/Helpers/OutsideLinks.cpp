@@ -1,14 +1,15 @@
 #include "Helpers/OutsideLinks.hpp"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <functional>
+#include <utility>
 #include <vector>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Helpers/Descriptor.hpp"
+#include "Helpers/FolderEntries.hpp"
 
 namespace {
 
@@ -22,6 +23,12 @@ FailingCall& Failing()
 {
 	static FailingCall failing;
 	return failing;
+}
+
+std::function<void(const std::string&)>& BetweenLookAndChange()
+{
+	static std::function<void(const std::string&)> call;
+	return call;
 }
 
 // The errno a test makes the call on path answer once it was made, or 0.
@@ -43,57 +50,132 @@ bool Check(bool ok, const char* call, const std::string& path, LinkSweep& sweep)
 	return false;
 }
 
-// Called for each entry met, with its own status (links not followed); false stops the walk.
-using Visit = std::function<bool(const std::string& path, const struct stat& status, LinkSweep& sweep)>;
+// An entry of the walk: the folder it lies in and its name there (the top folder: AT_FDCWD and
+// its path), its path for the judge and the messages, what it is, and a descriptor of the entry
+// itself where the walk has one (Linux: O_PATH; the top folder when the caller gives it).
+struct Entry {
+	int parent = AT_FDCWD;
+	std::string name;
+	std::string path;
+	int self = -1;
+	Descriptor owned; // self, when the walk opened it
+	struct stat status {};
+};
 
-// The entries of one folder, each visited; its folders are appended to pending.
-bool VisitFolder(const std::string& folder, const Visit& visit, std::vector<std::string>& pending, LinkSweep& sweep)
+#if defined(__APPLE__)
+// No O_PATH: the entry is looked at by its name in its folder, a link not followed.
+bool LookAt(Entry& e, LinkSweep& sweep)
 {
-	DIR* dir = opendir(folder.c_str());
-	if (!Check(dir != nullptr, "opendir", folder, sweep)) {
-		if (dir != nullptr) closedir(dir);
-		return false;
-	}
-	bool ok = true;
-	for (;;) {
-		errno = 0;
-		const dirent* entry = readdir(dir);
-		if (entry == nullptr) {
-			ok = Check(errno == 0, "readdir", folder, sweep);
-			break;
-		}
-		if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-		const std::string path = folder + "/" + entry->d_name;
-		struct stat status;
-		if (!Check(lstat(path.c_str(), &status) == 0, "lstat", path, sweep) || !visit(path, status, sweep)) {
-			ok = false;
-			break;
-		}
-		if (S_ISDIR(status.st_mode)) pending.push_back(path);
-	}
-	closedir(dir);
-	return ok;
+	const int answer = e.self >= 0 ? ::fstat(e.self, &e.status) : ::fstatat(e.parent, e.name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW);
+	return Check(answer == 0, "fstat", e.path, sweep);
 }
 
-// Visits the folder root, then every entry under it, each folder before what it holds.
-// Folder by folder, so that no depth of nesting in an archive deepens the stack.
-bool Walk(const std::string& root, const Visit& visit, LinkSweep& sweep)
+// By its name in its folder, a link there now changed itself (or refused), never what it names.
+int ChangeMode(const Entry& e, mode_t mode)
 {
-	struct stat status;
-	if (!Check(lstat(root.c_str(), &status) == 0, "lstat", root, sweep) || !visit(root, status, sweep)) return false;
-	std::vector<std::string> pending{root};
-	while (!pending.empty()) {
-		const std::string folder = pending.back();
-		pending.pop_back();
-		if (!VisitFolder(folder, visit, pending, sweep)) return false;
+	return e.self >= 0 ? ::fchmod(e.self, mode) : ::fchmodat(e.parent, e.name.c_str(), mode, AT_SYMLINK_NOFOLLOW);
+}
+
+int OpenListing(const Entry& e)
+{
+	if (e.self >= 0) return ::fcntl(e.self, F_DUPFD_CLOEXEC, 0);
+	return ::openat(e.parent, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+#else
+bool LookAt(Entry& e, LinkSweep& sweep)
+{
+	if (e.self < 0) {
+		const int top = e.parent == AT_FDCWD ? O_DIRECTORY : 0;
+		e.owned.Reset(::openat(e.parent, e.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC | top));
+		if (!Check(e.owned.Get() >= 0, "openat", e.path, sweep)) return false;
+		e.self = e.owned.Get();
+	}
+	return Check(::fstat(e.self, &e.status) == 0, "fstat", e.path, sweep);
+}
+
+// The name that reaches the file open at fd itself, whatever is at its own name by now: an
+// O_PATH descriptor takes no fchmod, this name does (no /proc: it fails).
+std::string Reached(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+int ChangeMode(const Entry& e, mode_t mode) { return ::fchmodat(AT_FDCWD, Reached(e.self).c_str(), mode, 0); }
+
+int OpenListing(const Entry& e) { return ::open(Reached(e.self).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+#endif
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Called for each entry met, once looked at; false stops the walk.
+using Visit = std::function<bool(Entry& entry, LinkSweep& sweep)>;
+
+bool LookAndVisit(Entry& e, const Visit& visit, LinkSweep& sweep)
+{
+	if (!LookAt(e, sweep)) return false;
+	if (BetweenLookAndChange()) BetweenLookAndChange()(e.path);
+	return visit(e, sweep);
+}
+
+// A folder being walked: its descriptor, its path, and the names in it still to visit.
+struct Level {
+	Descriptor folder;
+	std::string path;
+	std::vector<std::string> names;
+};
+
+// Opens the entry, a folder, for listing (the very folder looked at) and adds it, with its
+// names, as the deepest level.
+bool Enter(const Entry& e, std::vector<Level>& levels, LinkSweep& sweep)
+{
+	Level level{Descriptor(OpenListing(e)), e.path, {}};
+	if (!Check(level.folder.Get() >= 0, "opendir", e.path, sweep)) return false;
+	struct stat opened {};
+	errno = ESTALE; // the name now another's
+	if (!Check(::fstat(level.folder.Get(), &opened) == 0 && SameFile(opened, e.status), "opendir", e.path, sweep)) return false;
+	const bool whole = VisitFolderEntries(level.folder.Get(), [&level](const char* name) {
+		level.names.emplace_back(name);
+		return true;
+	});
+	if (!Check(whole, "readdir", e.path, sweep)) return false;
+	levels.push_back(std::move(level));
+	return true;
+}
+
+// Visits the top folder, then every entry under it, each folder before what it holds. Level
+// by level on a list of its own, so that no depth of nesting in an archive deepens the stack;
+// one descriptor is open per level.
+bool Walk(Entry& top, const Visit& visit, LinkSweep& sweep)
+{
+	if (!LookAndVisit(top, visit, sweep)) return false;
+	errno = ENOTDIR;
+	std::vector<Level> levels;
+	if (!Check(S_ISDIR(top.status.st_mode), "opendir", top.path, sweep) || !Enter(top, levels, sweep)) return false;
+	while (!levels.empty()) {
+		Level& level = levels.back();
+		if (level.names.empty()) {
+			levels.pop_back();
+			continue;
+		}
+		Entry entry;
+		entry.parent = level.folder.Get();
+		entry.name = std::move(level.names.back());
+		level.names.pop_back();
+		entry.path = level.path + "/" + entry.name;
+		if (!LookAndVisit(entry, visit, sweep) || (S_ISDIR(entry.status.st_mode) && !Enter(entry, levels, sweep))) return false;
 	}
 	return true;
 }
 
-bool OpenToOwner(const std::string& path, const struct stat& status, LinkSweep& sweep)
+bool OpenToOwner(Entry& e, LinkSweep& sweep)
 {
-	if (!S_ISDIR(status.st_mode) || (status.st_mode & S_IRWXU) == S_IRWXU) return true;
-	return Check(chmod(path.c_str(), (status.st_mode & 07777) | S_IRWXU) == 0, "chmod", path, sweep);
+	if (!S_ISDIR(e.status.st_mode) || (e.status.st_mode & S_IRWXU) == S_IRWXU) return true;
+	return Check(ChangeMode(e, (e.status.st_mode & 07777) | S_IRWXU) == 0, "chmod", e.path, sweep);
+}
+
+// The top folder at path, opened by the walk.
+Entry TopAt(const std::string& path)
+{
+	Entry top;
+	top.name = top.path = path;
+	return top;
 }
 
 } // namespace
@@ -101,7 +183,17 @@ bool OpenToOwner(const std::string& path, const struct stat& status, LinkSweep& 
 LinkSweep OpenFoldersToOwner(const std::string& path)
 {
 	LinkSweep sweep;
-	Walk(path, OpenToOwner, sweep);
+	Entry top = TopAt(path);
+	Walk(top, OpenToOwner, sweep);
+	return sweep;
+}
+
+LinkSweep OpenFoldersToOwnerAt(int folder, const std::string& path)
+{
+	LinkSweep sweep;
+	Entry top = TopAt(path);
+	top.self = folder;
+	Walk(top, OpenToOwner, sweep);
 	return sweep;
 }
 
@@ -111,9 +203,10 @@ LinkSweep RemoveOutsideLinks(const std::string& path, LinkRoot kind)
 	if (!sweep.Done()) return sweep;
 	const std::string root = ResolvedPath(path);
 	if (!Check(!root.empty(), "realpath", path, sweep)) return sweep;
-	Walk(root, [&root, kind](const std::string& entry, const struct stat& status, LinkSweep& s) {
-		if (!S_ISLNK(status.st_mode) || ChainStaysInside(entry, root, kind)) return true;
-		if (!Check(unlink(entry.c_str()) == 0, "unlink", entry, s)) return false;
+	Entry top = TopAt(root);
+	Walk(top, [&root, kind](Entry& e, LinkSweep& s) {
+		if (!S_ISLNK(e.status.st_mode) || ChainStaysInside(e.path, root, kind)) return true;
+		if (!Check(::unlinkat(e.parent, e.name.c_str(), 0) == 0, "unlink", e.path, s)) return false;
 		++s.removed;
 		return true;
 	}, sweep);
@@ -125,3 +218,4 @@ void SetOutsideLinksFailingCallForTests(const char* call, int error, const std::
 	Failing() = FailingCall{call == nullptr ? std::string() : std::string(call), error, pathEnd};
 }
 
+void SetBetweenLookAndChangeForTests(std::function<void(const std::string&)> call) { BetweenLookAndChange() = std::move(call); }

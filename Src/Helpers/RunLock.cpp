@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Helpers/Descriptor.hpp"
+#include "Helpers/EndedLock.hpp"
 #include "Helpers/FolderEntries.hpp"
 #endif
 
@@ -25,28 +28,34 @@ bool Fail(Failure& failure, const char* call, int error)
 
 bool Prefixed(const std::string& name) { return name.compare(0, std::strlen(PrivateFolder::kNamePrefix), PrivateFolder::kNamePrefix) == 0; }
 
-#if !defined(_WIN32)
-// A descriptor that closes when the object goes.
-class Fd {
-public:
-	explicit Fd(int fd) : fd_(fd) {}
-	~Fd()
-	{
-		if (fd_ >= 0) ::close(fd_);
-	}
-	Fd(const Fd&) = delete;
-	Fd& operator=(const Fd&) = delete;
-	int Get() const { return fd_; }
-	int Release()
-	{
-		const int fd = fd_;
-		fd_ = -1;
-		return fd;
-	}
-
-private:
-	int fd_;
+struct FailingCall {
+	std::string call;
+	int error = 0;
 };
+
+FailingCall& Failing()
+{
+	static FailingCall failing;
+	return failing;
+}
+
+std::function<void(const std::string&)>& BetweenLockAndName()
+{
+	static std::function<void(const std::string&)> call;
+	return call;
+}
+
+#if !defined(_WIN32)
+// Makes the call of Take's step named call, unless a test has it fail.
+template <class Call>
+int Step(const char* call, Call make)
+{
+	if (Failing().call == call) {
+		errno = Failing().error;
+		return -1;
+	}
+	return make();
+}
 
 // The folder name in parent itself, never through a link.
 int OpenFolder(const std::string& parent, const std::string& name)
@@ -64,6 +73,13 @@ bool HoldsOnlyARunsOwn(int folder)
 	});
 }
 
+// Whether the open folder is the running user's own: another's is never taken for a run's.
+bool OwnedByThisUser(int folder)
+{
+	struct stat st {};
+	return ::fstat(folder, &st) == 0 && st.st_uid == ::geteuid();
+}
+
 int LockNow(int fd, int how)
 {
 	int answer;
@@ -77,7 +93,11 @@ int LockNow(int fd, int how)
 
 #if defined(_WIN32)
 Hold::~Hold() = default;
-void Hold::Reset(int fd) { fd_ = fd; }
+void Hold::Reset(int fd, int folder)
+{
+	fd_ = fd;
+	folder_ = folder;
+}
 bool Take(const std::string&, Hold& hold, Failure&)
 {
 	hold.Reset();
@@ -88,19 +108,26 @@ bool TakeEnded(const std::string&, const std::string&, Hold&) { return false; }
 #else
 Hold::~Hold() { Reset(); }
 
-void Hold::Reset(int fd)
+void Hold::Reset(int fd, int folder)
 {
 	if (fd_ >= 0) ::close(fd_);
+	if (folder_ >= 0) ::close(folder_);
 	fd_ = fd;
+	folder_ = folder;
 }
 
 bool Take(const std::string& folder, Hold& hold, Failure& failure)
 {
 	const std::string path = folder + "/" + kFileName, fresh = path + ".new";
 	// No O_CLOEXEC: the processes the run starts hold the lock with it.
-	Fd fd(::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+	Descriptor fd(Step("open", [&] { return ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR); }));
 	if (fd.Get() < 0) return Fail(failure, "open", errno);
-	const char* step = LockNow(fd.Get(), LOCK_EX) != 0 ? "flock" : ::rename(fresh.c_str(), path.c_str()) != 0 ? "rename" : nullptr;
+	const char* step = nullptr;
+	if (Step("flock", [&] { return LockNow(fd.Get(), LOCK_EX); }) != 0) step = "flock";
+	else {
+		if (BetweenLockAndName()) BetweenLockAndName()(folder);
+		if (Step("rename", [&] { return ::rename(fresh.c_str(), path.c_str()); }) != 0) step = "rename";
+	}
 	if (step != nullptr) {
 		const int error = errno;
 		::unlink(fresh.c_str());
@@ -112,7 +139,7 @@ bool Take(const std::string& folder, Hold& hold, Failure& failure)
 
 bool IsRunFolder(const std::string& parent, const std::string& name)
 {
-	const Fd folder(OpenFolder(parent, name));
+	const Descriptor folder(OpenFolder(parent, name));
 	struct stat st {};
 	return folder.Get() >= 0 && ::fstatat(folder.Get(), kFileName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
 	       HoldsOnlyARunsOwn(folder.Get());
@@ -120,15 +147,18 @@ bool IsRunFolder(const std::string& parent, const std::string& name)
 
 bool TakeEnded(const std::string& parent, const std::string& name, Hold& hold)
 {
-	const Fd folder(OpenFolder(parent, name));
-	if (folder.Get() < 0 || !HoldsOnlyARunsOwn(folder.Get())) return false;
+	Descriptor folder(OpenFolder(parent, name));
+	if (folder.Get() < 0 || !OwnedByThisUser(folder.Get()) || !HoldsOnlyARunsOwn(folder.Get())) return false;
 	// Opening it is the presence check: the name only ever shows a locked file while its run lives.
-	Fd lock(::openat(folder.Get(), kFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-	struct stat st {};
-	if (lock.Get() < 0 || ::fstat(lock.Get(), &st) != 0 || !S_ISREG(st.st_mode) || LockNow(lock.Get(), LOCK_EX) != 0) return false;
-	hold.Reset(lock.Release());
+	const int lock = TakeEndedLock(folder.Get(), kFileName);
+	if (lock < 0) return false;
+	hold.Reset(lock, folder.Release());
 	return true;
 }
 #endif
+
+void SetBetweenLockAndNameForTests(std::function<void(const std::string&)> call) { BetweenLockAndName() = std::move(call); }
+
+void SetFailingCallForTests(const char* call, int error) { Failing() = FailingCall{call == nullptr ? std::string() : call, error}; }
 
 } // namespace RunLock

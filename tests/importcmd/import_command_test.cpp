@@ -432,7 +432,7 @@ TEST_F(ImportCommand, AddZipKeepsNothingWhenItsLinksCannotBeChecked)
 	// A read-only folder, so that opening it to its owner is a step of the sweep too.
 	ASSERT_EQ(sample::ZipFolder(source, zip, {{"3D-modell/Ortofoto", 0555}}), "");
 	// Each call on every path, and the examination of the outside link itself, below the top.
-	const std::pair<const char*, std::string> failing[] = {{"realpath", ""}, {"lstat", ""}, {"lstat", "/" + photo}, {"chmod", ""},
+	const std::pair<const char*, std::string> failing[] = {{"realpath", ""}, {"openat", ""}, {"fstat", "/" + photo}, {"chmod", ""},
 	                                                       {"opendir", ""}, {"readdir", ""}, {"unlink", ""}};
 	for (const auto& [call, pathEnd] : failing) {
 		SCOPED_TRACE(std::string(call) + " " + pathEnd);
