@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "Classes/MiniIni.hpp"
 #include "Classes/url_ini.hpp"
+#include "Helpers/EndedLock.hpp"
 #include "Helpers/ExclusiveFile.hpp"
 #include "Helpers/GSErrorCodes.hpp"
 #include "ACAPinc.h"
@@ -418,6 +421,28 @@ TEST_F(RecordFile, ASaveRemovesTheTemporariesOfSavesThatEnded)
 	EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), "[b=2]\r\n");
 	EXPECT_EQ(testsupport::ReadFile(Path(".writing-3333cccc/keep.txt")), "kept");
 	EXPECT_EQ(testsupport::ReadFile(victim), "victim");
+}
+
+// The clean-up removes an ended save's temporary only while its name is still the file whose
+// lock it took: a file put at the name between the lock and the removal (a new save's, say)
+// stays. A FIFO of a temporary's name is no file of a save's and stays too.
+TEST_F(RecordFile, AnEndedTemporaryGoesOnlyWhileItIsStillAtItsName)
+{
+	ASSERT_TRUE(Write({{"old", "1"}}, 100)) << error;
+	testsupport::WriteFile(Path(".writing-2222bbbb"), "an ended save's");
+	testsupport::WriteFile(Path("new.txt"), "a new save's");
+	ASSERT_EQ(::mkfifo(Path(".writing-3333cccc").c_str(), 0600), 0);
+	int replaced = 0;
+	SetBeforeNameCheckForTests([&](int folder, const char* name) {
+		if (std::strcmp(name, ".writing-2222bbbb") == 0 && ::renameat(folder, "new.txt", folder, name) == 0) ++replaced;
+	});
+	const bool saved = Write({{"a", "1"}}, 100);
+	SetBeforeNameCheckForTests(nullptr);
+	ASSERT_TRUE(saved) << error;
+	EXPECT_EQ(replaced, 1);
+	EXPECT_EQ(testsupport::ReadFile(Path(".writing-2222bbbb")), "a new save's");
+	EXPECT_EQ(FilesIn(Path("")), (std::vector<std::string>{".writing-2222bbbb", ".writing-3333cccc", "w.txt"}));
+	EXPECT_EQ(testsupport::ReadFile(Path("w.txt")), "[a=1]\r\n");
 }
 
 // A file saved under a temporary's name is never taken for a leftover by its own save: it is
