@@ -1,7 +1,13 @@
 // The sweep for links that lead out of a folder, on folders of the test's own.
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +78,84 @@ TEST(OutsideLinks, OnlyLinksWhoseEveryStepLiesInsideTheFolderAreKept)
 		EXPECT_EQ(testsupport::ReadFile(sibling + "/private.jpg"), "the sibling's");
 		EXPECT_TRUE(fs::is_symlink(sibling + "/back.jpg"));
 	}
+}
+
+unsigned ModeOf(const std::string& path)
+{
+	struct stat st {};
+	return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Only folders get their owner's rights: a file's mode, a link's and what it names stay; a
+// link given as the folder itself is not walked.
+TEST(OutsideLinks, OnlyFoldersAreOpenedToTheirOwner)
+{
+	testsupport::TempDir dir;
+	testsupport::WriteFile(dir / "top/sub/file.txt", "x");
+	testsupport::WriteFile(dir / "victim.txt", "victim");
+	fs::create_symlink(dir / "victim.txt", dir / "top/sub/link");
+	ASSERT_EQ(::chmod((dir / "victim.txt").c_str(), 0600), 0);
+	ASSERT_EQ(::chmod((dir / "top/sub/file.txt").c_str(), 0400), 0);
+	ASSERT_EQ(::chmod((dir / "top/sub").c_str(), 0055), 0);
+	const LinkSweep sweep = OpenFoldersToOwner(dir / "top");
+	ASSERT_TRUE(sweep.Done()) << sweep.failedCall << " " << sweep.path;
+	EXPECT_EQ(ModeOf(dir / "top/sub"), 0755u);
+	EXPECT_EQ(ModeOf(dir / "top/sub/file.txt"), 0400u);
+	EXPECT_EQ(ModeOf(dir / "victim.txt"), 0600u);
+	fs::create_directory_symlink(dir / "top", dir / "link-to-top");
+	const LinkSweep throughLink = OpenFoldersToOwner(dir / "link-to-top");
+	EXPECT_STREQ(throughLink.failedCall, "openat");
+}
+
+// The sweep removes a link where it found it: a folder that holds an outside link, moved away
+// between the look at the link and its removal, with a file of the same name put in its place,
+// keeps that file, and the link goes from the moved folder.
+TEST(OutsideLinks, ALinkIsRemovedFromTheFolderItWasFoundIn)
+{
+	testsupport::TempDir dir;
+	const std::string project = dir / "Kart";
+	testsupport::WriteFile(dir / "private.jpg", "the user's");
+	fs::create_directories(project + "/sub");
+	fs::create_symlink(dir / "private.jpg", project + "/sub/photo.jpg");
+	int looks = 0, moved = 0;
+	SetBetweenLookAndChangeForTests([&](const std::string& path) {
+		// The first look is the opening to the owner's; the second, the sweep's.
+		if (path != project + "/sub/photo.jpg" || ++looks != 2) return;
+		std::error_code error;
+		fs::rename(project + "/sub", project + "/moved", error);
+		if (!error) testsupport::WriteFile(project + "/sub/photo.jpg", "put in its place");
+		moved += error ? 0 : 1;
+	});
+	const LinkSweep sweep = RemoveOutsideLinks(project);
+	SetBetweenLookAndChangeForTests(nullptr);
+	ASSERT_TRUE(sweep.Done()) << sweep.failedCall << " " << sweep.path;
+	EXPECT_EQ(moved, 1);
+	EXPECT_EQ(sweep.removed, 1);
+	EXPECT_EQ(testsupport::ReadFile(project + "/sub/photo.jpg"), "put in its place");
+	EXPECT_FALSE(fs::exists(fs::symlink_status(project + "/moved/photo.jpg")));
+	EXPECT_EQ(testsupport::ReadFile(dir / "private.jpg"), "the user's");
+}
+
+// A tree deeper than the descriptors the process may open fails closed at the step that met
+// the limit, with no stack of calls as deep as the tree; a tree that fits is walked whole.
+TEST(OutsideLinks, ATreeDeeperThanTheDescriptorsAllowFailsClosed)
+{
+	testsupport::TempDir dir;
+	std::string deepest = dir / "top";
+	for (int depth = 0; depth < 200; ++depth) deepest += "/d";
+	fs::create_directories(deepest);
+	const pid_t child = ::fork();
+	if (child == 0) {
+		const rlimit few{100, 100};
+		if (::setrlimit(RLIMIT_NOFILE, &few) != 0) ::_exit(2);
+		const LinkSweep sweep = OpenFoldersToOwner(dir / "top");
+		::_exit(sweep.failedCall != nullptr && sweep.error == EMFILE && sweep.path.size() < deepest.size() ? 0 : 1);
+	}
+	int status = 0;
+	ASSERT_EQ(::waitpid(child, &status, 0), child);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+	const LinkSweep whole = OpenFoldersToOwner(dir / "top");
+	EXPECT_TRUE(whole.Done()) << whole.failedCall << " " << whole.error;
 }
 
 } // namespace
