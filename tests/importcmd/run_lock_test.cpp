@@ -2,6 +2,7 @@
 // lives, and never taken for an ended run's through a link.
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Helpers/FolderEntries.hpp"
 #include "Helpers/RunLock.hpp"
 #include "TestSupport.hpp"
 
@@ -79,6 +81,24 @@ TEST(RunLock, AFolderReachedThroughALinkIsNeverTakenForAnEndedRuns)
 	EXPECT_TRUE(RunLock::IsRunFolder(dir.Path(), name));
 	EXPECT_TRUE(RunLock::TakeEnded(dir.Path(), name, hold));
 	EXPECT_TRUE(LockedElsewhere(dir / (name + "/run.lock")));
+}
+
+// Each listing of a folder's descriptor lists it whole, a second one too (the listings share
+// the descriptor's position), and the descriptor stays usable.
+TEST(FolderEntries, EachListingOfADescriptorIsWhole)
+{
+	testsupport::TempDir dir;
+	testsupport::WriteFile(dir / "a", "");
+	testsupport::WriteFile(dir / "b/c", "");
+	const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	ASSERT_GE(folder, 0);
+	for (int listing = 0; listing < 2; ++listing) {
+		std::set<std::string> names;
+		EXPECT_TRUE(VisitFolderEntries(folder, [&names](const char* name) { return names.insert(name).second; }));
+		EXPECT_EQ(names, (std::set<std::string>{"a", "b"})) << listing;
+	}
+	EXPECT_EQ(::faccessat(folder, "b/c", F_OK, 0), 0);
+	::close(folder);
 }
 
 } // namespace
