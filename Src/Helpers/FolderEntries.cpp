@@ -43,6 +43,9 @@ bool VisitFolderEntries(int folder, const std::function<bool(const char* name)>&
 		errno = error;
 		return false;
 	}
+	// The copy shares its position with the caller's descriptor, which an earlier listing may
+	// have left at the end.
+	::rewinddir(dir);
 	int visited = 0, error = 0;
 	for (;;) {
 		const dirent* entry = Next(dir, visited);
