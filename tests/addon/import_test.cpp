@@ -371,25 +371,28 @@ TEST(Import, APathAsAShellWritesItNamesTheProjectAfterThePackage)
 	}
 }
 
-// A name may hold any character, a newline and a tab too: a folder and a ZIP of such names
-// import. A run that fails (here: its summary meets a closed standard output) removes the copy
-// of the folder it made, so that the next run finds the name free.
+// A name may hold any character, a newline, a tab and a backslash too (here before letters
+// that a script's text would take for a newline or drop it before): a folder and a ZIP of such
+// names import. A run that fails (here: its summary meets a closed standard output) removes the
+// copy of the folder it made, so that the next run finds the name free.
 TEST(Import, NamesWithANewlineAndATabImport)
 {
 	namespace fs = std::filesystem;
 	testsupport::TempDir dir;
-	const std::string folder = "Kart\nny\tside", zip = "Pakke\nny\tside";
-	MakeSample(dir, folder);
-	MakeSample(dir, zip + ".zip", true);
+	const std::string folder = "Kart\nny\tside";
+	const struct { std::string name; bool zip; } cases[] = {
+		{folder, false}, {"Pakke\nny\tside", true}, {"Kart\\ny\\side", false}, {"Pakke\\ny\\side", true},
+	};
+	for (const auto& c : cases) MakeSample(dir, c.name + (c.zip ? ".zip" : ""), c.zip);
 	const std::string host = testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home' import '" + dir.Path() + "/";
 	std::string err;
 	EXPECT_EQ(RunLine(dir, "{ " + host + folder + "' >&-; }", err), 1) << err;
 	EXPECT_FALSE(fs::exists(dir / "home/Documents/Velmora/" + folder));
-	for (const std::string& name : {folder, zip}) {
-		SCOPED_TRACE(name);
-		EXPECT_EQ(RunLine(dir, host + name + (name == zip ? ".zip'" : "'"), err), 0) << err;
-		EXPECT_EQ(testsupport::ReadFile(dir / "stdout.txt").rfind("Imported \"" + name + "\"", 0), 0u) << testsupport::ReadFile(dir / "stdout.txt");
-		EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Velmora/" + name + "/3D-modell"));
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(RunLine(dir, host + c.name + (c.zip ? ".zip'" : "'"), err), 0) << err;
+		EXPECT_EQ(testsupport::ReadFile(dir / "stdout.txt").rfind("Imported \"" + c.name + "\"", 0), 0u) << testsupport::ReadFile(dir / "stdout.txt");
+		EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Velmora/" + c.name + "/3D-modell"));
 	}
 }
 
