@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "AddonOutput.hpp"
+#include "Helpers/PathJudge.hpp"
 #include "ImportSummary.hpp"
 #include "vhost/Addon.hpp"
 #include "vhost/Elements.hpp"
@@ -98,14 +99,6 @@ std::string ParseArgs(int argc, char** argv, Options& o)
 		} else if (a == "import") {
 			std::string path;
 			if (!value(path)) return "import needs a package folder or a .zip";
-			// The add-on takes a path as text: bytes that are no UTF-8 could never reach it.
-			std::error_code ec;
-			const std::string whole = fs::absolute(fs::u8path(path), ec).native();
-			if (!vhost::IsValidUtf8(whole.data(), static_cast<USize>(whole.size())))
-				return "import: '" + vhost::ShownUtf8(whole) + "' is not valid UTF-8: the add-on takes paths as text";
-			const fs::file_status st = fs::status(fs::u8path(path), ec);
-			if (!fs::is_directory(st) && !(fs::is_regular_file(st) && IsZip(fs::u8path(path))))
-				return "import: '" + path + "' is neither a package folder nor a .zip";
 			o.commands.emplace_back(a, path);
 		} else {
 			return "unknown argument '" + a + "'";
@@ -114,6 +107,20 @@ std::string ParseArgs(int argc, char** argv, Options& o)
 	if (o.commands.empty()) return "no command given";
 	if (o.addon.empty()) o.addon = SelfFolder() + "/Velmora.so";
 	return "";
+}
+
+// Why a package the command line names cannot be imported, or an empty text: the command line
+// itself was right, so this is said in one line, without the usage.
+std::string UnusablePackage(const std::string& path)
+{
+	// The add-on takes a path as text: bytes that are no UTF-8 could never reach it.
+	std::error_code ec;
+	const std::string whole = fs::absolute(fs::u8path(path), ec).native();
+	if (!vhost::IsValidUtf8(whole.data(), static_cast<USize>(whole.size())))
+		return "import: '" + vhost::ShownUtf8(whole) + "' is not valid UTF-8: the add-on takes paths as text";
+	const fs::file_status st = fs::status(fs::u8path(path), ec);
+	if (fs::is_directory(st) || (fs::is_regular_file(st) && IsZip(fs::u8path(path)))) return "";
+	return "import: '" + path + "' is neither a package folder nor a .zip" + (ec ? ": " + ec.message() : std::string());
 }
 
 const Int16 kImportMenu = 32502;
@@ -175,18 +182,26 @@ const char* const kListedFiles[] = {
 	"3ds/Hekk.3ds", "3ds/Vegetasjon.3ds", "Basiskart/Alle data.dxf", "Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp",
 };
 
-// Why the project folder holds nothing the import reads (the command then ends without a
-// word), or an empty text.
+// Why the project folder holds nothing the import reads, the command then
+// ending without a word; else an empty text. Its files are judged as the import judges them:
+// a listed file counts only when its path stays inside the project and leads to a file. When
+// none counts but some are there (they lead outside, to no file, or nowhere), the import's own
+// report names them, and the text is empty too.
 std::string NothingToImport(const fs::path& project, const std::string& package)
 {
 	std::error_code ec;
 	const fs::path model = project / kModelFolder;
 	if (!fs::is_directory(model, ec))
 		return "import: " + package + " holds nothing to import (no " + std::string(kModelFolder) + " folder)";
-	for (const char* file : kListedFiles)
-		if (fs::is_regular_file(model / fs::u8path(file), ec)) return "";
-	return "import: " + package + " holds nothing to import (its " + std::string(kModelFolder) +
-	       " folder holds no layer, base map or surroundings model)";
+	const std::string root = fs::absolute(project, ec).u8string();
+	bool leftOut = false;
+	for (const char* file : kListedFiles) {
+		const PathVerdict verdict = JudgePathUnder(root + "/" + kModelFolder + "/" + file, root, PathKind::File);
+		if (verdict == PathVerdict::Inside) return "";
+		leftOut = leftOut || verdict != PathVerdict::Missing;
+	}
+	return leftOut ? "" : "import: " + package + " holds nothing to import (its " + std::string(kModelFolder) +
+	                      " folder holds no layer, base map or surroundings model)";
 }
 
 // The package as the system finds it, named as a shell writes it: "DIR/", "DIR/." and
@@ -279,6 +294,13 @@ void ShowNewAlerts()
 		if (reports[shown].alert) std::fprintf(stderr, "velmora-host: alert: %s\n", reports[shown].text.c_str());
 }
 
+// How many alerts the add-on has made in this run.
+std::size_t AlertsMade()
+{
+	const auto& reports = vhost::Current().reports;
+	return static_cast<std::size_t>(std::count_if(reports.begin(), reports.end(), [](const vhost::Report& r) { return r.alert; }));
+}
+
 // Script errors from `from` on came from the import's own answers, not a script of the user's:
 // they are named as the import's.
 void NameImportErrors(std::size_t from, const std::string& package)
@@ -345,11 +367,16 @@ bool RunImport(const std::string& package, Run& run)
 	                                           vhost::Current().script.end());
 	vhost::SetScript(steps);
 	const std::size_t errorsBefore = vhost::Current().scriptErrors.size(), dialogsBefore = vhost::Current().dialogsShown.size();
+	const std::size_t alertsBefore = AlertsMade();
 	GSErrCode err = NoError;
 	{
 		const cli::AddonOutput::Scope quiet(run.output);
 		err = vhost::RunMenuCommand(static_cast<Int16>(kImportMenu + LanguageOffset()));
 	}
+	// The command ended by itself, its answers unused, after a report of its own: that report
+	// says why, not the answers it never asked for.
+	const bool endedAfterItsReport = vhost::Current().scriptPos < optionalFrom &&
+	                                 vhost::Current().scriptErrors.size() == errorsBefore && AlertsMade() > alertsBefore;
 	// Yes to the geolocation question was only needed if the command asked it.
 	if (vhost::Current().scriptPos == optionalFrom) vhost::Current().scriptPos = vhost::Current().script.size();
 	vhost::FinishScript();
@@ -360,11 +387,12 @@ bool RunImport(const std::string& package, Run& run)
 	std::string why = ProjectExistsShown(dialogsBefore)
 		? "import: " + package + ": a project named \"" + plan.name + "\" exists already in " + ImportFolder().u8string()
 		: fs::is_directory(project, ec) ? NothingToImport(project, package) : "";
-	if (!why.empty()) vhost::Current().scriptErrors.resize(errorsBefore);
+	if (!why.empty() || endedAfterItsReport) vhost::Current().scriptErrors.resize(errorsBefore);
 	NameImportErrors(errorsBefore, package);
 	vhost::SetScript(saved);
 	ShowNewAlerts();
 	if (!WriteStandardOutput(tally.Summary(plan.name), "the summary", run.stdoutClosed)) return false;
+	if (endedAfterItsReport && why.empty()) return false;
 	if (err != NoError && why.empty()) why = "import " + package + " answered " + std::to_string(err);
 	if (why.empty()) return true;
 	std::fprintf(stderr, "velmora-host: %s\n", why.c_str());
@@ -441,6 +469,8 @@ int main(int argc, char** argv)
 		std::fputs(kUsage, stderr);
 		return Fail(why);
 	}
+	for (const auto& command : o.commands)
+		if (const std::string why = command.first == "import" ? UnusablePackage(command.second) : ""; !why.empty()) return Fail(why);
 	const std::string addonPath = fs::absolute(o.addon).string();
 	const std::string resetWhy = vhost::Reset(o.home, fs::path(addonPath).parent_path().string());
 	const TemporaryRunRoot temporary(o.home.empty());

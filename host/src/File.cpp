@@ -1,9 +1,11 @@
 #include "File.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "RegularFile.hpp"
 #include "vhost/Project.hpp"
 #include "vhost/Text.hpp"
 
@@ -18,10 +20,37 @@ GSErrCode FromErrno(int e)
 	switch (e) {
 		case ENOENT: case ENOTDIR: return ErrFileNotFound;
 		case EACCES: case EPERM: case EROFS: return ErrAccessDenied;
-		case EISDIR: return ErrNotAFile;
+		// ENXIO: a FIFO no one reads, a socket, a device that is not there.
+		case EISDIR: case ENXIO: return ErrNotAFile;
 		case EMFILE: case ENFILE: return ErrNoMoreOSFile;
 		default: return vhost::WriteRefused(e); // ErrIO, a full disk counted
 	}
+}
+
+// Each open mode as open(2) flags and as the stream's mode.
+struct ModeOpen {
+	int flags;
+	const char* stream;
+};
+const ModeOpen kModes[] = {
+	{O_RDONLY, "rb"}, {O_RDWR, "r+b"}, {O_RDWR, "r+b"}, {O_WRONLY | O_CREAT | O_TRUNC, "wb"}, {O_WRONLY | O_CREAT | O_APPEND, "ab"},
+};
+
+// The file at path opened as `mode` asks, only when it is a regular file: a FIFO or a device
+// answers ErrNotAFile at once instead of blocking the host. Null with `status` set on failure.
+std::FILE* OpenStream(const std::string& path, const ModeOpen& mode, GSErrCode& status)
+{
+	const int fd = vhost::OpenRegularFile(path, mode.flags);
+	if (fd < 0) {
+		status = fd == vhost::kNotRegularFile ? ErrNotAFile : FromErrno(errno);
+		return nullptr;
+	}
+	std::FILE* fp = ::fdopen(fd, mode.stream);
+	if (fp == nullptr) {
+		status = FromErrno(errno);
+		::close(fd);
+	}
+	return fp;
 }
 
 } // namespace
@@ -37,8 +66,7 @@ File::File(const Location& loc, OnNotFound onNotFound) : loc_(loc)
 		return;
 	}
 	if (onNotFound == Fail) { status_ = ErrFileNotFound; return; }
-	std::FILE* fp = std::fopen(vhost::PathOf(loc).c_str(), "wb");
-	status_ = fp != nullptr ? NoError : FromErrno(errno);
+	std::FILE* fp = OpenStream(vhost::PathOf(loc), kModes[WriteEmptyMode], status_);
 	if (fp != nullptr) std::fclose(fp);
 }
 
@@ -53,9 +81,9 @@ GSErrCode File::Open(OpenMode mode, AccessDeniedTreatment /*adt*/)
 	if (const GSErrCode f = vhost::FaultFor("IO::File::Open", vhost::PathOf(loc_))) return f;
 	if (status_ != NoError) return status_;
 	if (fp_ != nullptr) Close();
-	static const char* const modes[] = {"rb", "r+b", "r+b", "wb", "ab"};
-	fp_ = std::fopen(vhost::PathOf(loc_).c_str(), modes[mode]);
-	if (fp_ == nullptr) return FromErrno(errno);
+	GSErrCode opened = NoError;
+	fp_ = OpenStream(vhost::PathOf(loc_), kModes[mode], opened);
+	if (fp_ == nullptr) return opened;
 	// Whole-file readers ask for small pieces: a large buffer serves them with few system calls.
 	if (mode == ReadMode) std::setvbuf(fp_, nullptr, _IOFBF, ReadBuffer);
 	return NoError;

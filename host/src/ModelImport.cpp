@@ -1,11 +1,14 @@
 // The fake model-import add-on: answers 'LOAD' by placing the objects a model file of ours
 // asks for (see vhost/Elements.hpp).
 #include <cstring>
-#include "vhost/Text.hpp"
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "ACAPinc.h"
+#include "RegularFile.hpp"
 #include "vhost/Elements.hpp"
 #include "vhost/Text.hpp"
 
@@ -15,17 +18,34 @@ namespace {
 
 constexpr const char* kModelMagic = "VHOST-MODEL 1";
 constexpr long kMaxModelObjects = 10000;
+// A model file of ours is a few short lines: a larger file is none of ours.
+constexpr std::size_t kMaxModelFileBytes = 64 * 1024;
 
 struct ModelFile {
 	long objects = 1;
 	GSErrCode failWith = NoError;
 };
 
+// The text of the model file at path; false when it is no regular file (a FIFO would block the
+// import for ever), cannot be read or is too large to be one of ours.
+bool ReadModelText(const std::string& path, std::string& text)
+{
+	const int fd = OpenRegularFile(path, O_RDONLY);
+	if (fd < 0) return false;
+	char buffer[4096];
+	ssize_t got = 0;
+	while (text.size() <= kMaxModelFileBytes && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+		text.append(buffer, static_cast<std::size_t>(got));
+	::close(fd);
+	return got == 0 && text.size() <= kMaxModelFileBytes;
+}
+
 bool ReadModelFile(const std::string& path, ModelFile& model)
 {
-	std::ifstream in(path, std::ios::binary);
-	std::string line;
-	if (!in || !std::getline(in, line) || line != kModelMagic) return false;
+	std::string text, line;
+	if (!ReadModelText(path, text)) return false;
+	std::istringstream in(text);
+	if (!std::getline(in, line) || line != kModelMagic) return false;
 	while (std::getline(in, line)) {
 		std::istringstream words(line);
 		std::string key, value;

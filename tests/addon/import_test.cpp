@@ -337,6 +337,9 @@ TEST(Import, APathThatIsNotUtf8IsRefusedBeforeTheAddonRuns)
 		                       "/out' " + c.arguments, err),
 		          2) << err;
 		EXPECT_NE(err.find(c.message), std::string::npos) << err;
+		// A bad path is no wrong command line: its one line, without the usage.
+		EXPECT_EQ(err.find("usage:"), std::string::npos) << err;
+		EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 		EXPECT_FALSE(fs::exists(dir / "out/project.json"));
 		EXPECT_TRUE(!fs::exists(dir / "home/Documents/Velmora") || fs::is_empty(dir / "home/Documents/Velmora"));
 	}
@@ -368,25 +371,28 @@ TEST(Import, APathAsAShellWritesItNamesTheProjectAfterThePackage)
 	}
 }
 
-// A name may hold any character, a newline and a tab too: a folder and a ZIP of such names
-// import. A run that fails (here: its summary meets a closed standard output) removes the copy
-// of the folder it made, so that the next run finds the name free.
+// A name may hold any character, a newline, a tab and a backslash too (here before letters
+// that a script's text would take for a newline or drop it before): a folder and a ZIP of such
+// names import. A run that fails (here: its summary meets a closed standard output) removes the
+// copy of the folder it made, so that the next run finds the name free.
 TEST(Import, NamesWithANewlineAndATabImport)
 {
 	namespace fs = std::filesystem;
 	testsupport::TempDir dir;
-	const std::string folder = "Kart\nny\tside", zip = "Pakke\nny\tside";
-	MakeSample(dir, folder);
-	MakeSample(dir, zip + ".zip", true);
+	const std::string folder = "Kart\nny\tside";
+	const struct { std::string name; bool zip; } cases[] = {
+		{folder, false}, {"Pakke\nny\tside", true}, {"Kart\\ny\\side", false}, {"Pakke\\ny\\side", true},
+	};
+	for (const auto& c : cases) MakeSample(dir, c.name + (c.zip ? ".zip" : ""), c.zip);
 	const std::string host = testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home' import '" + dir.Path() + "/";
 	std::string err;
 	EXPECT_EQ(RunLine(dir, "{ " + host + folder + "' >&-; }", err), 1) << err;
 	EXPECT_FALSE(fs::exists(dir / "home/Documents/Velmora/" + folder));
-	for (const std::string& name : {folder, zip}) {
-		SCOPED_TRACE(name);
-		EXPECT_EQ(RunLine(dir, host + name + (name == zip ? ".zip'" : "'"), err), 0) << err;
-		EXPECT_EQ(testsupport::ReadFile(dir / "stdout.txt").rfind("Imported \"" + name + "\"", 0), 0u) << testsupport::ReadFile(dir / "stdout.txt");
-		EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Velmora/" + name + "/3D-modell"));
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(RunLine(dir, host + c.name + (c.zip ? ".zip'" : "'"), err), 0) << err;
+		EXPECT_EQ(testsupport::ReadFile(dir / "stdout.txt").rfind("Imported \"" + c.name + "\"", 0), 0u) << testsupport::ReadFile(dir / "stdout.txt");
+		EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Velmora/" + c.name + "/3D-modell"));
 	}
 }
 
@@ -658,15 +664,99 @@ TEST(Import, APackageWithoutTheModelFolderHoldsNothingToImport)
 	EXPECT_FALSE(std::filesystem::exists(dir / "home4/Documents/Velmora/Empty"));
 }
 
-// A package that is neither a folder nor a .zip is a bad argument.
+// The lines velmora-host itself wrote on standard error (each begins with its name).
+std::vector<std::string> HostLines(const std::string& err)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(err);
+	for (std::string line; std::getline(in, line);)
+		if (line.rfind("velmora-host: ", 0) == 0) lines.push_back(line);
+	return lines;
+}
+
+// The files of the sample package the project list shows, under its 3D-modell folder.
+const char* const kListedFiles[] = {"3ds/Terreng.3ds", "3ds/Bygning.3ds", "3ds/Veg.3ds", "3ds/Gjerder.3ds", "3ds/Objekter.3ds",
+                                    "3ds/Vann.3ds", "3ds/Vegetasjon.3ds", "Basiskart/Alle data.dxf",
+                                    "Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp"};
+
+// A package whose every listed file is left out (a link leading outside the project, to a
+// file or to a folder) holds nothing the import reads: the add-on's report names each file,
+// and the run fails with that report alone. So does any run whose command ends on its own
+// after a report, its dialogs never shown (here: the factory settings are missing beside the
+// module). Nothing is said of the answers the command never asked for.
+TEST(Import, ARunThatEndsAfterTheAddonsReportEndsWithThatReportAlone)
+{
+	namespace fs = std::filesystem;
+	testsupport::TempDir dir;
+	// Links at the listed files' names: to the files moved out, or to one folder outside.
+	const auto linkOut = [&](const std::string& package, bool toFolder) {
+		MakeSample(dir, package);
+		for (const char* file : kListedFiles) {
+			const fs::path inside = fs::path(dir / package) / "3D-modell" / file, outside = fs::path(dir / "outside") / package / file;
+			fs::create_directories(outside.parent_path());
+			fs::rename(inside, outside);
+			fs::create_symlink(toFolder ? outside.parent_path() : outside, inside);
+		}
+	};
+	linkOut("Kart", false);
+	linkOut("home2/Documents/Velmora/Kart", false);
+	linkOut("Mapper", true);
+	MakeSample(dir, "Fabrikk");
+	// The module beside no factory settings: the command's start fails with an alert.
+	fs::create_directories(dir / "module");
+	for (const char* file : {"Velmora.so", "Velmora.rsrc", "url.txt", "images", "VelmoraLib"})
+		fs::create_symlink(std::string(VELMORA_BUILD_DIR "/") + file, dir / ("module/" + std::string(file)));
+	const struct { const char* name; std::string arguments, report; std::size_t leftOut; } cases[] = {
+		{"links to files outside", "--home '" + dir.Path() + "/home1' import '" + dir.Path() + "/Kart'", "Files of the map project were left out", 9},
+		{"in the import folder", "--home '" + dir.Path() + "/home2' import '" + dir.Path() + "/home2/Documents/Velmora/Kart'",
+		 "Files of the map project were left out", 9},
+		{"links to folders outside", "--home '" + dir.Path() + "/home3' import '" + dir.Path() + "/Mapper'",
+		 "Files of the map project were left out", 9},
+		{"no factory settings", "--addon '" + dir.Path() + "/module/Velmora.so' --home '" + dir.Path() + "/home4' import '" + dir.Path() + "/Fabrikk'",
+		 "t_config->init()", 0},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string err;
+		EXPECT_EQ(RunLine(dir, testsupport::BuildProgram("velmora-host") + " " + c.arguments, err), 1) << err;
+		const std::vector<std::string> lines = HostLines(err);
+		EXPECT_EQ(lines.size(), 1u) << err;
+		if (lines.empty()) continue;
+		EXPECT_EQ(lines[0].rfind("velmora-host: alert: ", 0), 0u) << err;
+		EXPECT_NE(lines[0].find(c.report), std::string::npos) << err;
+		std::size_t leftOut = 0;
+		for (std::size_t at = 0; (at = err.find(" leads outside the project; it was not read.", at)) != std::string::npos; ++at) ++leftOut;
+		EXPECT_EQ(leftOut, c.leftOut) << err;
+	}
+	EXPECT_FALSE(fs::exists(dir / "home1/Documents/Velmora/Kart"));
+}
+
+// A package that is neither a folder nor a .zip is a bad argument, said in one line naming
+// the cause: the command line itself was right, so no usage is shown (as it is for a wrong
+// command line).
 TEST(Import, MissingPackageIsABadArgument)
 {
 	testsupport::TempDir dir;
-	std::string err;
-	EXPECT_EQ(RunLine(dir, testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home' import '" + dir.Path() +
-	                       "/none'", err),
-	          2);
-	EXPECT_NE(err.find("is neither a package folder nor a .zip"), std::string::npos) << err;
+	testsupport::WriteFile(dir / "Kart.txt", "not a package");
+	// usage: the whole usage comes first.
+	const struct { const char* name; std::string arguments, message; bool usage; } cases[] = {
+		{"missing", "import '" + dir.Path() + "/none'",
+		 "velmora-host: import: '" + dir.Path() + "/none' is neither a package folder nor a .zip: No such file or directory\n", false},
+		{"a file", "import '" + dir.Path() + "/Kart.txt'", "velmora-host: import: '" + dir.Path() + "/Kart.txt' is neither a package folder nor a .zip\n",
+		 false},
+		{"no package named", "import", "velmora-host: import needs a package folder or a .zip\n", true},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string err;
+		EXPECT_EQ(RunLine(dir, testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home' " + c.arguments, err), 2);
+		const std::size_t messageAt = err.size() - std::min(err.size(), c.message.size());
+		EXPECT_EQ(err.substr(messageAt), c.message) << err;
+		EXPECT_EQ(err.rfind("usage: velmora-host ", 0), c.usage ? 0u : std::string::npos) << err;
+		if (!c.usage) {
+			EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+		}
+	}
 }
 
 // A tree list too large for the memory the host may use (its rows, then NUL bytes) fails

@@ -269,12 +269,14 @@ TEST(Module, TheDumpReplacesLinksAndAnEarlierLibrary)
 }
 
 // What the run cannot write fails it with a message: the summary on a full or a closed
-// standard output, the dump on a full disk (here: a file size limit).
+// standard output, the dump on a full disk (here: a file size limit), the usage or (with
+// --verbose) the add-on's output on a closed standard output.
 TEST(Module, OutputThatCannotBeWrittenFailsTheRun)
 {
 	testsupport::TempDir dir;
 	std::string err;
 	ASSERT_EQ(RunLine(dir, testsupport::BuildProgram("make_sample_package") + " '" + dir.Path() + "/Kart'", err), 0) << err;
+	testsupport::WriteFile(dir / "about.txt", "dialog 32504\nclick 1\n");
 	const struct { const char* name; std::string line; const char* message; } cases[] = {
 		{"summary", testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home1' import '" + dir.Path() +
 		                "/Kart' >/dev/full", "velmora-host: cannot write the summary to standard output: No space left on device\n"},
@@ -284,6 +286,16 @@ TEST(Module, OutputThatCannotBeWrittenFailsTheRun)
 		{"summary to a closed standard output", testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() + "/home3' --out '" +
 		                                            dir.Path() + "/closed' import '" + dir.Path() + "/Kart' >&-",
 		 "velmora-host: cannot write the summary to standard output: it is closed\n"},
+		{"usage to a closed standard output", testsupport::BuildProgram("velmora-host") + " --help >&-",
+		 "velmora-host: cannot write the usage to standard output: it is closed\n"},
+		// --verbose lets the add-on's output through, and that fails the run too.
+		{"verbose import to a closed standard output", testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() +
+		                                                   "/home4' --verbose import '" + dir.Path() + "/Kart' >&-",
+		 "velmora-host: cannot write the summary to standard output: it is closed\n"
+		 "velmora-host: cannot write the output to standard output: it is closed\n"},
+		{"verbose menu to a closed standard output", testsupport::BuildProgram("velmora-host") + " --home '" + dir.Path() +
+		                                                 "/home5' --verbose --script '" + dir.Path() + "/about.txt' menu 32506 >&-",
+		 "velmora-host: cannot write the output to standard output: it is closed\n"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -1,5 +1,11 @@
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +13,7 @@
 #include "File.hpp"
 #include "TestSupport.hpp"
 #include "vhost/Addon.hpp"
+#include "vhost/Elements.hpp"
 #include "vhost/Script.hpp"
 #include "vhost/Text.hpp"
 
@@ -91,6 +98,83 @@ TEST_F(HostIO, FaultInjectionFailsTheNamedCallOnly)
 	EXPECT_EQ(IO::Init(), NoError);
 	EXPECT_EQ(IO::End(), NoError);
 	EXPECT_NE(IO::End(), NoError); // not opened
+}
+
+// What takes a file's place: a FIFO (no one writes to it, so an open for reading that waits
+// would wait for ever), a socket, and a link to a device that never ends. Answers what it made.
+struct NotAFile {
+	const char* name;
+	bool (*make)(const std::string& path);
+};
+const NotAFile kNotFiles[] = {
+	{"FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+	{"socket",
+	 [](const std::string& path) {
+		 sockaddr_un address{};
+		 address.sun_family = AF_UNIX;
+		 if (path.size() >= sizeof address.sun_path) return false;
+		 std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+		 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+		 const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+		 if (fd >= 0) ::close(fd);
+		 return bound;
+	 }},
+	{"link to /dev/zero", [](const std::string& path) { return ::symlink("/dev/zero", path.c_str()) == 0; }},
+};
+
+// A file's reads and writes refuse what is no regular file with an error at once, never
+// blocking: also when it took the place of a file that was checked, between the check and
+// the open.
+TEST_F(HostIO, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+	for (const NotAFile& kind : kNotFiles) {
+		SCOPED_TRACE(kind.name);
+		const std::string path = RunRoot() + "/Temp/x"; // short: a socket's path has little room
+		testsupport::WriteFile(path, "a file at first");
+		IO::File checked(testsupport::Loc(path));
+		ASSERT_EQ(checked.GetStatus(), NoError);
+		ASSERT_TRUE(std::filesystem::remove(path));
+		ASSERT_TRUE(kind.make(path));
+		for (const IO::File::OpenMode mode :
+		     {IO::File::ReadMode, IO::File::WriteMode, IO::File::ReadWriteMode, IO::File::WriteEmptyMode, IO::File::AppendMode})
+			EXPECT_EQ(checked.Open(mode), ErrNotAFile) << mode;
+		EXPECT_EQ(IO::File(testsupport::Loc(path)).GetStatus(), ErrNotAFile);
+		ASSERT_TRUE(std::filesystem::remove(path));
+	}
+}
+
+// Calls the model-import add-on's 'LOAD' on the file at path; answers the call's code.
+GSErrCode LoadModel(const std::string& path)
+{
+	const API_ModulID importer{vhost::kModelImportDeveloperID, vhost::kModelImportLocalID};
+	GSHandle params = nullptr;
+	if (const GSErrCode err = ACAPI_AddOnAddOnCommunication_InitMDCLParameterList(&params)) return err;
+	API_MDCLParameter par;
+	BNZeroMemory(&par, sizeof par);
+	par.name = "path";
+	par.type = MDCLPar_string;
+	par.string_par = path.c_str();
+	GSErrCode err = ACAPI_AddOnAddOnCommunication_AddMDCLParameter(params, &par);
+	if (err == NoError) err = ACAPI_AddOnAddOnCommunication_Call(&importer, vhost::kModelImportLoad, 1, params, nullptr, true);
+	EXPECT_EQ(ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList(&params), NoError);
+	return err;
+}
+
+// The model-import add-on answers an error for a model that is no regular file, at once, and
+// places nothing; a model file of ours beside them is imported.
+TEST_F(HostIO, TheModelImportRefusesWhatIsNoRegularFile)
+{
+	const std::string path = RunRoot() + "/Temp/m.skp";
+	for (const NotAFile& kind : kNotFiles) {
+		SCOPED_TRACE(kind.name);
+		ASSERT_TRUE(kind.make(path));
+		EXPECT_EQ(LoadModel(path), APIERR_BADPARS);
+		EXPECT_TRUE(vhost::ElementsOfType(API_ObjectID).empty());
+		ASSERT_TRUE(std::filesystem::remove(path));
+	}
+	ASSERT_TRUE(vhost::WriteModelFile(path, 2));
+	EXPECT_EQ(LoadModel(path), NoError);
+	EXPECT_EQ(vhost::ElementsOfType(API_ObjectID).size(), 2u);
 }
 
 class HostMemory : public HostTest {};
