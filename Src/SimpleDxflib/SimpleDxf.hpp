@@ -137,8 +137,9 @@ public:
 	ReadOutcome outcome = ReadOutcome::Read;
 	// Why inserts were refused by the last load: the first cycle closed ("Circular
 	// references!"), else nesting deeper than MaxBlockNesting, naming the block of the
-	// outermost refused insert (a top-level one first, else the one of the deepest block);
-	// empty when none was. Inserts of missing blocks are not named here.
+	// outermost refused insert (the top-level one of the tallest chain, the first of equal
+	// height, else the one of the deepest block); empty when none was. Inserts of missing
+	// blocks are not named here.
 	std::string unresolved;
 	// Lines read by the last load from memory (2 per pair).
 	int64_t lineCounter = 0;
@@ -193,6 +194,8 @@ private:
 	void MeasureBlocks();
 	void MeasureFrom(Block& root);
 	Block* FindBlock(std::string_view name) const;
+	// Resolves one entity; a refused insert of a chain taller than MaxBlockNesting is named by
+	// the rule written beside the definition.
 	void FillPropRec(Entity& entity, bool topLevel);
 	void ResolveBlock(Block& block);
 	void ResolveLayer(Entity& entity);

@@ -341,6 +341,10 @@ void SimpleDxf::ResolveBlock(Block& block)
 	block.state = 2;
 }
 
+// An insert gets its block, or the reason it has none. The format sets no nesting limit, so the
+// limit and which refusal is named are our own rule: among refused top-level inserts, the one
+// whose chain is tallest, the first in the file of equal height; only when no top-level insert
+// is refused, the tallest refused one inside a block.
 void SimpleDxf::FillPropRec(Entity& entity, bool topLevel)
 {
 	if (entity.typeId == InsertType) {

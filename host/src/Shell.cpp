@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include "vhost/Project.hpp"
+#include "vhost/Shell.hpp"
 
 namespace {
+
+void (*beforeDeathSignal)() = nullptr;
 
 // The signal state the shell's parent keeps while the shell runs; the child takes back the old.
 struct SignalState {
@@ -46,6 +49,7 @@ void Restore(const SignalState& old)
 [[noreturn]] void RunInChild(char* const argv[], pid_t host, const SignalState& old)
 {
 	Restore(old);
+	if (beforeDeathSignal != nullptr) beforeDeathSignal();
 	// Checked after the signal is set: a host gone before it would never send it.
 	if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != host) ::_exit(127);
 	::execv("/bin/sh", argv);
@@ -76,6 +80,8 @@ int RunShell(const char* command)
 }
 
 } // namespace
+
+void vhost::SetBeforeShellDeathSignalForTests(void (*call)()) { beforeDeathSignal = call; }
 
 extern "C" int system(const char* command)
 {

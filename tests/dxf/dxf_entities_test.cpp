@@ -394,6 +394,29 @@ TEST(DxfInsert, TheOutermostRefusedInsertIsNamed)
 	}
 }
 
+// Among refused top-level inserts, the one whose chain is tallest is named, the first in the
+// file of equal height; an insert within the limit is no refusal at all.
+TEST(DxfInsert, TheTallestRefusedTopLevelInsertIsNamed)
+{
+	const struct { int first, second; const char* block; } cases[] = {
+		{66, 70, "M1"}, {70, 66, "L1"}, {66, 66, "L1"}, {64, 66, "M1"}, {66, 64, "L1"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE("L " + std::to_string(c.first) + " levels, then M " + std::to_string(c.second));
+		Dxf dxf;
+		EXPECT_TRUE(Load(dxf, Drawing(ChainBlocks("L", c.first) + ChainBlocks("M", c.second), InsertOf("L1") + InsertOf("M1"))))
+			<< dxf.error;
+		EXPECT_EQ(dxf.unresolved, std::string("Blocks nested deeper than 64 levels (block \"") + c.block + "\")");
+		ASSERT_TRUE(dxf.entities);
+		ASSERT_EQ(dxf.entities->size(), 2u);
+		const int levels[] = {c.first, c.second};
+		for (std::size_t i = 0; i < 2; ++i) {
+			const auto expected = levels[i] > SimpleDxf::MaxBlockNesting ? SimpleDxf::Resolution::TooDeep : SimpleDxf::Resolution::Resolved;
+			EXPECT_EQ(As<SimpleDxf::Insert>(*dxf.entities->at(i)).resolution, expected) << "insert " << i;
+		}
+	}
+}
+
 TEST(DxfInsert, InsertsWithoutABlockNameAreSkipped)
 {
 	Dxf dxf;

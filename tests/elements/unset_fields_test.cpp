@@ -1,11 +1,19 @@
 // Records handed to the host with a field never set: the host refuses them and names the
 // call and the field; the same record with the field set gets the answer it always got.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "ACAPI_GeoLocation.h"
@@ -429,23 +437,121 @@ struct Case {
 	std::function<GSErrCode(bool unset)> run;
 };
 
+// What a run in a process of its own did, as that process told it.
+struct Apart {
+	std::string ended;                 // empty, else how the process ended before it told anything
+	GSErrCode err = NoError;
+	int handlesLeft = 0;               // the host's handles it left live
+	std::vector<std::string> debug;    // its debug lines
+	std::vector<std::string> failures; // the test's own checks that failed in it
+};
+
+// The child's side: what it did, as fields each ended by a zero byte.
+std::string Told(GSErrCode err, int handlesLeft, const std::vector<std::string>& debug, const ::testing::TestPartResultArray& failures)
+{
+	std::string told = std::to_string(err) + '\0' + std::to_string(handlesLeft) + '\0' + std::to_string(debug.size()) + '\0';
+	for (const std::string& d : debug) told += d + '\0';
+	for (int i = 0; i < failures.size(); ++i) {
+		const ::testing::TestPartResult& f = failures.GetTestPartResult(i);
+		told += std::string(f.file_name() ? f.file_name() : "?") + ":" + std::to_string(f.line_number()) + ": " + f.message() + '\0';
+	}
+	return told;
+}
+
+Apart EndedEarly(const std::string& how)
+{
+	Apart apart;
+	apart.ended = how;
+	return apart;
+}
+
+// The parent's side: what the child told, read back.
+Apart Heard(const std::string& told)
+{
+	std::vector<std::string> fields;
+	for (std::size_t at = 0, end; (end = told.find('\0', at)) != std::string::npos; at = end + 1) fields.push_back(told.substr(at, end - at));
+	if (fields.size() < 3) return EndedEarly("told nothing");
+	Apart apart;
+	apart.err = static_cast<GSErrCode>(std::stol(fields[0]));
+	apart.handlesLeft = std::stoi(fields[1]);
+	const std::size_t lines = std::min<std::size_t>(std::stoul(fields[2]), fields.size() - 3);
+	apart.debug.assign(fields.begin() + 3, fields.begin() + 3 + static_cast<std::ptrdiff_t>(lines));
+	apart.failures.assign(fields.begin() + 3 + static_cast<std::ptrdiff_t>(lines), fields.end());
+	return apart;
+}
+
+// Runs run in a child process of its own: a run that the host crashes on ends that process
+// alone, so that its row fails and the rows after it still run.
+Apart RunApart(const std::function<GSErrCode()>& run)
+{
+	int pipe[2];
+	if (::pipe2(pipe, O_CLOEXEC) != 0) return EndedEarly("could not be started");
+	const pid_t child = ::fork();
+	if (child == 0) {
+		::close(pipe[0]);
+		::testing::TestPartResultArray failures;
+		std::string told;
+		{
+			const ::testing::ScopedFakeTestPartResultReporter keep(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+			                                                       &failures);
+			std::vector<std::string>& debug = vhost::Current().debug;
+			debug.clear();
+			const int before = vhost::LiveHandles();
+			const GSErrCode err = run();
+			told = Told(err, vhost::LiveHandles() - before, debug, failures);
+		}
+		for (std::size_t at = 0; at < told.size();) {
+			const ssize_t n = ::write(pipe[1], told.data() + at, told.size() - at);
+			if (n < 0 && errno == EINTR) continue;
+			if (n <= 0) ::_exit(1);
+			at += static_cast<std::size_t>(n);
+		}
+		::_exit(0);
+	}
+	::close(pipe[1]);
+	std::string told;
+	for (char buffer[4096];;) {
+		const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+		if (n < 0 && errno == EINTR) continue;
+		if (n <= 0) break;
+		told.append(buffer, static_cast<std::size_t>(n));
+	}
+	::close(pipe[0]);
+	int status = 0;
+	while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+	if (child < 0) return EndedEarly("could not be started");
+	if (WIFSIGNALED(status)) return EndedEarly(std::string("was killed by ") + ::strsignal(WTERMSIG(status)));
+	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return EndedEarly("ended with wait status " + std::to_string(status));
+	return Heard(told);
+}
+
 // Each case answers whenSet with its field set; with it unset, it is refused with the one debug
-// line that names the call and the field.
-void ExpectEachRefusedAndNamed(const std::vector<Case>& cases)
+// line that names the call and the field. Each refused run is made in a process of its own, so
+// that every row runs, also after one the host crashes on. Answers how many of the host's
+// handles the refused runs left live between them.
+int ExpectEachRefusedAndNamed(const std::vector<Case>& cases)
 {
 	std::vector<std::string>& debug = vhost::Current().debug;
+	int handlesLeft = 0;
 	for (const Case& c : cases) {
 		const std::string line = std::string(c.call) + ": " + c.field + " was never set";
 		debug.clear();
 		EXPECT_EQ(c.run(false), c.whenSet) << c.call << " " << c.field << " set";
 		for (const std::string& d : debug) EXPECT_EQ(d.find("was never set"), std::string::npos) << d;
-		debug.clear();
-		EXPECT_EQ(c.run(true), APIERR_BADPARS) << line;
-		EXPECT_EQ(debug.size(), 1u) << line; // every row reports, not only the first that fails
-		if (!debug.empty()) {
-			EXPECT_EQ(debug[0], line);
+		const Apart refused = RunApart([&c] { return c.run(true); });
+		if (!refused.ended.empty()) {
+			ADD_FAILURE() << line << ": the run " << refused.ended;
+			continue;
 		}
+		for (const std::string& f : refused.failures) ADD_FAILURE() << line << ": " << f;
+		EXPECT_EQ(refused.err, APIERR_BADPARS) << line;
+		EXPECT_EQ(refused.debug.size(), 1u) << line; // every row reports, not only the first that fails
+		if (!refused.debug.empty()) {
+			EXPECT_EQ(refused.debug[0], line);
+		}
+		handlesLeft += refused.handlesLeft;
 	}
+	return handlesLeft;
 }
 
 // One field of a Record that a call is to check, and how a caller leaves it unset.
@@ -736,8 +842,9 @@ TEST_F(UnsetFields, AMemoHoldingLeftoversIsRefusedAndThePartNamed)
 #undef VELMORA_LEFTOVER
 #undef VELMORA_LEFTOVER_AS
 	const int before = vhost::LiveHandles();
-	ExpectEachRefusedAndNamed(cases);
-	EXPECT_EQ(vhost::LiveHandles(), before); // a refused memo's own handles are freed by its caller
+	const int refusedLeft = ExpectEachRefusedAndNamed(cases);
+	EXPECT_EQ(vhost::LiveHandles(), before); // a memo's own handles are freed by its caller
+	EXPECT_EQ(refusedLeft, 0);                // a refused one's too
 }
 
 // The fill the host's checks look for is really there in the test builds: the compiler writes it

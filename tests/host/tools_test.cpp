@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "ParentGone.hpp"
 #include "TestSupport.hpp"
 #include "sample/Zip.hpp"
 
@@ -167,6 +170,43 @@ TEST(Ditto, TheArchiveNameIsTakenLiterally)
 	EXPECT_EQ(RunLine(dir, kDitto + " -x -k '" + dir.Path() + "/k?.zip' '" + dir.Path() + "/none'", output), 1);
 	EXPECT_EQ(output, "ditto: " + dir.Path() + "/k?.zip: no such archive\n");
 	EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+// ditto ends at once when the process that started it ended before ditto set its parent-death
+// signal (that parent would never send it); so does the shell that starts unzip when ditto
+// ended before that shell set its own. Each step waits at its test pause while its parent is
+// killed. Nothing of the archive is expanded.
+TEST(Ditto, AStepWhoseParentEndedBeforeItsSignalWasSetRunsNothing)
+{
+	testsupport::TempDir dir;
+	testsupport::WriteFile(dir / "p/a.txt", "a");
+	ASSERT_EQ(sample::ZipFolder(dir / "p", dir / "a.zip"), "");
+	const struct { const char* pause; bool startedByAnother; const char* said; } cases[] = {
+		{"VHOST_DITTO_PAUSE_RERUN", true, "ditto: the process that started it has ended\n"},
+		{"VHOST_DITTO_PAUSE_UNZIP", false, ""}, // ditto itself is the parent killed
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.pause);
+		const std::string fifo = dir / c.pause, out = dir / (std::string("out ") + c.pause);
+		const std::string zip = dir / "a.zip", said = dir / (std::string("said ") + c.pause);
+		ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+		const int status = parentgone::OrphanedAtPause(fifo, [&] {
+			::setenv(c.pause, fifo.c_str(), 1);
+			::setenv("TMPDIR", dir.Path().c_str(), 1); // what a killed ditto leaves goes with the test
+			const int stderrFile = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			if (stderrFile < 0 || ::dup2(stderrFile, 2) < 0) ::_exit(127);
+			const pid_t ditto = c.startedByAnother ? ::fork() : 0;
+			if (ditto == 0) {
+				::execl(kDitto.c_str(), "ditto", "-x", "-k", zip.c_str(), out.c_str(), static_cast<char*>(nullptr));
+				::_exit(127);
+			}
+			while (ditto > 0 && ::waitpid(ditto, nullptr, 0) < 0 && errno == EINTR) {}
+			::_exit(0);
+		});
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+		EXPECT_FALSE(fs::exists(out + "/a.txt"));
+		EXPECT_EQ(testsupport::ReadFile(said), c.said);
+	}
 }
 
 } // namespace

@@ -30,6 +30,15 @@ struct Table {
 	Int32 cols = 0;
 };
 
+// A plain list of values (one column), as against rows of them: told by the container's own
+// type, so that no member of the host's array type is needed.
+template <typename Values>
+constexpr bool kIsList = false;
+template <typename T>
+constexpr bool kIsList<GS::Array<T>> = true;
+template <typename T>
+constexpr bool kIsList<GS::Array<GS::Array<T>>> = false;
+
 template <typename T>
 std::size_t SizeOf(const GS::Array<T>& a) { return a.GetSize(); }
 template <typename T>
@@ -92,7 +101,7 @@ bool SetNumbers(API_AddParType& rec, const Src& src)
 	if (!NumberArrayKind(rec)) return false;
 	Table t;
 	auto put = [&t](auto v) { t.numbers.push_back(static_cast<double>(v)); };
-	if constexpr (std::is_same_v<typename Src::value_type, bool> || std::is_arithmetic_v<typename Src::value_type>) {
+	if constexpr (kIsList<Src>) {
 		if (!FlattenList(src, t, put)) return false;
 	} else {
 		if (!Flatten(src, t, put)) return false;
@@ -115,7 +124,7 @@ bool SetTexts(API_AddParType& rec, const Src& src)
 	Table t;
 	auto put = [&t](const auto& s) { t.texts.push_back(Units(s)); };
 	bool ok = false;
-	if constexpr (std::is_same_v<typename Src::value_type, GS::UniString>) ok = FlattenList(src, t, put);
+	if constexpr (kIsList<Src>) ok = FlattenList(src, t, put);
 	else ok = Flatten(src, t, put);
 	return ok && Store(rec, t, true);
 }
@@ -192,12 +201,12 @@ bool AppendList(const std::vector<Cell>& cells, const API_AddParType& rec, GS::A
 	return true;
 }
 
-template <typename Rows, typename Cell, typename Make>
-void FillRows(const std::vector<Cell>& cells, const API_AddParType& rec, Rows& out, Make make)
+template <typename Row, typename Cell, typename Make>
+void FillRows(const std::vector<Cell>& cells, const API_AddParType& rec, std::vector<Row>& out, Make make)
 {
-	out = Rows();
+	out.clear();
 	for (Int32 r = 0; r < rec.dim1; ++r) {
-		typename Rows::value_type row;
+		Row row;
 		for (Int32 c = 0; c < rec.dim2; ++c) row.push_back(make(cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(rec.dim2) + static_cast<std::size_t>(c)]));
 		out.push_back(row);
 	}
@@ -215,13 +224,6 @@ void FillRows(const std::vector<Cell>& cells, const API_AddParType& rec, GS::Arr
 }
 
 // The row forms start from an empty output, also when the record is refused.
-template <typename Out>
-constexpr bool kIsList = false;
-template <typename T>
-constexpr bool kIsList<GS::Array<T>> = true;
-template <typename T>
-constexpr bool kIsList<GS::Array<GS::Array<T>>> = false;
-
 template <typename Out>
 void ClearRows(Out& out)
 {
