@@ -2,6 +2,8 @@
 // import reads a file only while its path stays inside the project, and names the others.
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "Helpers/OutsideLinks.hpp"
 #include "Helpers/PathJudge.hpp"
@@ -179,6 +182,7 @@ TEST(ProjectFilesAdmit, AFileThatCannotBeCheckedIsLeftOut)
 }
 
 const char* const kImage = "3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg";
+const char* const kLastImage = "3D-modell/Ortofoto/zz_Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg";
 const char* const kBaseMap = "3D-modell/Basiskart/Alle data.dxf";
 const char* const kTreeList = "3D-modell/Vegetasjon/Vegetasjon.csv";
 const char* const kRoadLayer = "3D-modell/3ds/Veg.3ds";
@@ -265,6 +269,11 @@ TEST(ImportOutsideFiles, AFileLeadingOutsideTheProjectIsAbsentOnEveryRoad)
 			 fs::copy_file(outside + "/ortho.jpg", outside + "/Ortofoto/" + fs::path(kImage).filename().string());
 			 fs::create_symlink(outside + "/Ortofoto", p + "/3D-modell/Ortofoto");
 		 }},
+		// The search takes the last image of a folder among those present: the inside one here.
+		{"outside image listed after the project's own", kLastImage, kLastImage, true,
+		 [](const std::string& p, const std::string& outside, const std::string&) {
+			 fs::create_symlink(outside + "/ortho.jpg", p + "/" + kLastImage);
+		 }},
 		{"image linked inside the project", kImage, nullptr, false,
 		 [](const std::string& p, const std::string&, const std::string&) {
 			 fs::create_directories(p + "/3D-modell/Kopi");
@@ -316,3 +325,75 @@ TEST(ImportOutsideFiles, AFileLeadingOutsideTheProjectIsAbsentOnEveryRoad)
 }
 
 } // namespace
+
+namespace {
+
+// What stands in place of a file or folder of the package, and why the report leaves it out.
+struct Stand {
+	const char* what;
+	const char* fileCause, *folderCause;
+	std::function<bool(const std::string& place)> make;
+};
+
+bool MakeLoop(const std::string& place)
+{
+	const std::string name = fs::path(place).filename().string();
+	return symlink((name + ".b").c_str(), place.c_str()) == 0 && symlink(name.c_str(), (place + ".b").c_str()) == 0;
+}
+
+const Stand kStands[] = {
+	{"FIFO", "is not a regular file", "is not a folder", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+	{"socket", "is not a regular file", "is not a folder", [](const std::string& p) { return mknod(p.c_str(), S_IFSOCK | 0600, 0) == 0; }},
+	{"link to /dev/zero", "leads outside the project", "leads outside the project",
+	 [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }},
+	{"link to itself", "leads nowhere", "leads nowhere",
+	 [](const std::string& p) { return symlink(fs::path(p).filename().c_str(), p.c_str()) == 0; }},
+	{"link loop", "leads nowhere", "leads nowhere", MakeLoop},
+};
+
+} // namespace
+
+// A FIFO, a socket, a device or a link loop in place of a file the import reads, or of a folder
+// it lists, counts as absent like an outside file: the import ends, the report names it once
+// with its cause, and the run makes what it makes without it. A FIFO handed to the host's model
+// import would block it there: the run's end shows that it never was.
+TEST(ImportOutsideFiles, AFileThatIsNotARegularFileIsAbsentAndNamed)
+{
+	const struct {
+		const char* entry;
+		bool folder;
+	} entries[] = {
+		{"3D-modell/Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp", false},
+		{kBaseMap, false},
+		{kTreeList, false},
+		{"3D-modell/Lokalt nullpunkt.txt", false},
+		{kRoadLayer, false},
+		{"3D-modell/Basiskart", true},
+	};
+	for (const auto& e : entries) {
+		testsupport::TempDir dir;
+		std::string reference;
+		for (std::size_t s = 0; s <= std::size(kStands); ++s) {
+			const Stand* stand = s == 0 ? nullptr : &kStands[s - 1];
+			SCOPED_TRACE(std::string(e.entry) + ": " + (stand ? stand->what : "reference, removed"));
+			const std::string home = dir / ("h" + std::to_string(s)), package = home + "/Documents/Velmora/Kart";
+			ASSERT_EQ(sample::MakeProjectFolder(package, sample::PackageOptions()), "");
+			fs::remove_all(package + "/" + e.entry);
+			if (stand) {
+				ASSERT_TRUE(stand->make(package + "/" + e.entry)) << std::strerror(errno);
+			}
+			const HostRun run = Import(dir.Path(), home, package);
+			ASSERT_EQ(run.status, 0) << run.errors;
+			if (!stand) {
+				reference = Made(run.summary);
+				EXPECT_NE(reference.find("elements:"), std::string::npos) << reference;
+				EXPECT_EQ(Count(run.errors, "; it was not read."), 0u) << run.errors;
+				continue;
+			}
+			const std::string told = "Kart/" + std::string(e.entry) + " " + (e.folder ? stand->folderCause : stand->fileCause) + "; it was not read.";
+			EXPECT_EQ(Count(run.errors, "; it was not read."), 1u) << run.errors;
+			EXPECT_EQ(Count(run.errors, told), 1u) << run.errors;
+			EXPECT_EQ(Made(run.summary), reference);
+		}
+	}
+}
