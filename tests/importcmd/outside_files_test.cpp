@@ -397,3 +397,18 @@ TEST(ImportOutsideFiles, AFileThatIsNotARegularFileIsAbsentAndNamed)
 		}
 	}
 }
+
+// A link whose chain stays inside the project and ends at nothing is a missing file: its reader
+// tells it as any file not found, and the report of files left out does not name it.
+TEST(ImportOutsideFiles, ADanglingLinkInsideIsAMissingFile)
+{
+	testsupport::TempDir dir;
+	const std::string home = dir / "h", package = home + "/Documents/Velmora/Kart";
+	ASSERT_EQ(sample::MakeProjectFolder(package, sample::PackageOptions()), "");
+	fs::remove(package + "/" + kBaseMap);
+	fs::create_symlink("Finnes ikke.dxf", package + "/" + kBaseMap);
+	const HostRun run = Import(dir.Path(), home, package);
+	ASSERT_EQ(run.status, 0) << run.errors;
+	EXPECT_EQ(Count(run.errors, "Error: DXF File (" + package + "/" + kBaseMap + ") not found!"), 1u) << run.errors;
+	EXPECT_EQ(Count(run.errors, "; it was not read."), 0u) << run.errors;
+}
