@@ -1,7 +1,8 @@
 // The files of one map project that an import may read, copy or hand to another add-on: those
 // whose path stays inside the project folder, links followed only while they do. A package
 // copied or expanded into the import folder by hand keeps the links it holds, and a link that
-// leads out of the project would carry a file of the user's into the host project.
+// leads out of the project would carry a file of the user's into the host project; a FIFO or a
+// device in place of a file would block or flood the reader that opens it.
 #ifndef VELMORA_HELPERS_PROJECTFILES_HPP
 #define VELMORA_HELPERS_PROJECTFILES_HPP
 
