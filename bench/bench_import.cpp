@@ -181,7 +181,7 @@ int Steps(const std::string& home, const std::string& addonFolder)
 		time("generated parts", [&] {
 			ObjectGenerationInfo part;
 			LongPartNames longNames;
-			if (!GenerateLayerPart(*o, importer.options.name_prefix, part, longNames)) return;
+			if (!GenerateLayerPart(*o, importer.options.name_prefix, importer.options.files, part, longNames)) return;
 			records.Push(part);
 			place(records);
 		});

@@ -1,7 +1,9 @@
 // The importer's local origin, origin macro, geocoordinate object and project geolocation.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "APICommon.hpp"
@@ -34,6 +36,12 @@ void SetName(API_LibPart& part, const char* name)
 	for (USize i = 0; i < text.GetLength() && i + 1 < static_cast<USize>(API_UniLongNameLen); ++i) part.docu_UName[i] = text[i];
 }
 
+std::function<void(const IO::Location&)>& OpenedHook()
+{
+	static std::function<void(const IO::Location&)> hook;
+	return hook;
+}
+
 // The whole file, or false (silently) when it cannot be read whole.
 bool ReadWhole(const IO::Location& location, std::vector<char>& bytes)
 {
@@ -41,6 +49,7 @@ bool ReadWhole(const IO::Location& location, std::vector<char>& bytes)
 	UInt64 length = 0;
 	if (file.GetStatus() != NoError || file.GetDataLength(&length) != NoError || length > 0x7FFFFFFF) return false;
 	if (file.Open(IO::File::ReadMode) != NoError) return false;
+	if (OpenedHook()) OpenedHook()(location);
 	bytes.assign(length, 0);
 	UInt32 read = 0;
 	if (length > 0 && file.ReadBin(bytes.data(), static_cast<UInt32>(length), &read) != NoError) return false;
@@ -247,3 +256,5 @@ GSErrCode Importer::ExtractOrigo(double* east, double* north) const
 	if (north != nullptr) *north = y;
 	return NoError;
 }
+
+void SetOriginFileOpenedHookForTests(std::function<void(const IO::Location& file)> hook) { OpenedHook() = std::move(hook); }

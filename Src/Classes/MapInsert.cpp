@@ -77,8 +77,9 @@ std::string PartName(const API_LibPart& part)
 	return GS::UniString(part.docu_UName, n).ToCStr().Get();
 }
 
-// The missing hedge layer of a vegetation folder is read from "Vegetasjon.3ds" beside it.
-IO::Location PartSource(const IO::Location& location)
+// The missing hedge layer of a vegetation folder is read from "Vegetasjon.3ds" beside it, once
+// that is judged as any file: one that counts as absent gives an empty location, a file not found.
+IO::Location PartSource(const IO::Location& location, const ProjectFiles& files)
 {
 	IO::Name name;
 	if (location.GetLastLocalName(&name) != NoError || name.ToString() != GS::UniString("Hekk.3ds")) return location;
@@ -86,13 +87,13 @@ IO::Location PartSource(const IO::Location& location)
 	if (file.GetStatus() != kFileNotFound) return location;
 	IO::Location fallback(location);
 	fallback.SetLastLocalName(IO::Name("Vegetasjon.3ds"));
-	return fallback;
+	return files.Admitted(fallback);
 }
 
 } // namespace
 
-bool GenerateLayerPart(const import_object& object, const GS::UniString& prefix, ObjectGenerationInfo& out,
-                       LongPartNames& longNames)
+bool GenerateLayerPart(const import_object& object, const GS::UniString& prefix, const ProjectFiles& files,
+                       ObjectGenerationInfo& out, LongPartNames& longNames)
 {
 	const LayerKind* found = KindOf(object.type);
 	if (found == nullptr || !found->generatesPart) return false;
@@ -107,7 +108,7 @@ bool GenerateLayerPart(const import_object& object, const GS::UniString& prefix,
 	box.xMax = object.min_x + object.size_x;
 	box.yMax = object.min_y + object.size_y;
 	box.zMax = object.min_z + object.size_z;
-	CGDLCreator creator(PartSource(object.location), object.pen, object.fillpen, object.bckgrnd, object.fill, object.surface,
+	CGDLCreator creator(PartSource(object.location, files), object.pen, object.fillpen, object.bckgrnd, object.fill, object.surface,
 	                    kind.flat, -0.1);
 	const GSErrCode err = creator.CreateLibpart(&part, &box);
 	const std::size_t excess = FileNameExcess(name + kPartFileExtension);
@@ -344,7 +345,7 @@ void CollectObjects(Importer& importer, import_object** objects, unsigned int co
 		if (options.files.Admit(object.location))
 			ReadOneFile(object.location, [&] {
 				ObjectGenerationInfo record;
-				if (GenerateLayerPart(object, prefix, record, longNames)) records.Push(record);
+				if (GenerateLayerPart(object, prefix, options.files, record, longNames)) records.Push(record);
 				if (type == 1)
 					HouseReader::Read(object.location, records, object.layer, 0.0, object.pen, object.fillpen, object.bckgrnd,
 					                  object.fill, object.surface, object.surface_2);

@@ -9,6 +9,7 @@
 #include "Array.hpp"
 #include "Classes/ObjectGenerationInfo.hpp"
 #include "Classes/import_folder_scan.hpp"
+#include "Helpers/ProjectFiles.hpp"
 
 class Importer;
 
@@ -51,9 +52,10 @@ struct LongPartNames {
 // The generated part "<prefix>_<word>" of a road, fences, objects, water or vegetation layer
 // into out. False for the other kinds, and when the part could not be made (its elements are
 // then not placed): reported once, naming the part, or, when the host refused the name and
-// its file name is too long, counted in longNames for ReportLongPartNames.
-bool GenerateLayerPart(const import_object& object, const GS::UniString& prefix, ObjectGenerationInfo& out,
-                       LongPartNames& longNames);
+// its file name is too long, counted in longNames for ReportLongPartNames. A hedge layer gone
+// at read time is made from "Vegetasjon.3ds" beside it, when files admits that.
+bool GenerateLayerPart(const import_object& object, const GS::UniString& prefix, const ProjectFiles& files,
+                       ObjectGenerationInfo& out, LongPartNames& longNames);
 // One report for all parts refused for their names' length: the project's name is too long
 // for them, and by how much. Nothing when none was.
 void ReportLongPartNames(const LongPartNames& longNames);

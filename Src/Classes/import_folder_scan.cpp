@@ -38,13 +38,21 @@ int CategoryOf(const GS::UniString& fileName)
 	return -1;
 }
 
+// The files the folder lists, once the folder itself is judged: a folder whose path leads
+// elsewhere, or is no folder, is never listed (it is noted, and lists nothing).
+GS::Array<GS::UniString> FilesOf(const IO::Location& folder, const ProjectFiles& files)
+{
+	folder_scan scan;
+	if (files.Admit(folder, PathKind::Folder)) scan.list_files(folder.ToDisplayText());
+	return scan.names;
+}
+
 // Whether the folder lists the file and its path stays inside the project.
 bool Lists(const IO::Location& folder, const char* fileName, const ProjectFiles& files)
 {
-	folder_scan scan;
-	scan.list_files(folder.ToDisplayText());
 	IO::Location file = folder;
-	return scan.names.Contains(GS::UniString(fileName)) && file.AppendToLocal(IO::Name(fileName)) == NoError && files.Admit(file);
+	return FilesOf(folder, files).Contains(GS::UniString(fileName)) && file.AppendToLocal(IO::Name(fileName)) == NoError &&
+	       files.Admit(file);
 }
 
 void ScanProject(const GS::UniString& importFolder, const terrain_import_ini& config, import_project& p)
@@ -52,9 +60,7 @@ void ScanProject(const GS::UniString& importFolder, const terrain_import_ini& co
 	IO::Location loc(importFolder);
 	if (loc.AppendToLocal(IO::Name(p.name)) == NoError) p.files = ProjectFiles(loc);
 	if (DataFolder(importFolder, p.name, k3dsFolder, loc)) {
-		folder_scan scan;
-		scan.list_files(loc.ToDisplayText());
-		for (const GS::UniString& file : scan.names) {
+		for (const GS::UniString& file : FilesOf(loc, p.files)) {
 			const int c = CategoryOf(file);
 			IO::Location layer = loc;
 			if (c < 0 || layer.AppendToLocal(IO::Name(file)) != NoError || !p.files.Admit(layer)) continue;

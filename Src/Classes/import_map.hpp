@@ -2,6 +2,7 @@
 #ifndef VELMORA_IMPORT_MAP_HPP
 #define VELMORA_IMPORT_MAP_HPP
 
+#include <functional>
 #include <string>
 
 #include "ACAPI_GeoLocation.h"
@@ -85,7 +86,8 @@ public:
 	GSErrCode ReadPlanGeoLocation(bool& changed);
 	// Writes the geolocation read above; APIERR_BADDATABASE when none was read.
 	GSErrCode SetPlanGeoLocation();
-	// The local origin of the options' local-origin file. Always 0.
+	// The local origin of the options' local-origin file, read once options.files admits it
+	// again (else 0, 0). Always 0.
 	GSErrCode ExtractOrigo(double* east, double* north) const;
 
 	// Copies the options' ortho photos whose paths still stay inside the project (options.files)
@@ -109,5 +111,8 @@ public:
 	static API_Coord3D rubber_pos;
 	static double rubber_angle;
 };
+
+// Test seam: called with each file the local-origin readers open, once opened (null: nothing is).
+void SetOriginFileOpenedHookForTests(std::function<void(const IO::Location& file)> hook);
 
 #endif

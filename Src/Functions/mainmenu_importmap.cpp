@@ -25,6 +25,7 @@
 #include "Helpers/PrivateFolder.hpp"
 #include "Helpers/ProjectFiles.hpp"
 #include "Helpers/RunLock.hpp"
+#include "Helpers/Utf8Path.hpp"
 #include "VelmoraMain.hpp"
 #include "utils/IOUtils.hpp"
 

@@ -1,23 +1,25 @@
 #include "Helpers/ProjectFiles.hpp"
 
 #include "APICommon.hpp"
-#include "Helpers/PathJudge.hpp"
+#include "Helpers/Utf8Path.hpp"
 
 namespace {
 
-// Why a file is left out, by verdict; null: it is admitted.
-const char* WhyLeftOut(PathVerdict verdict)
+// Why a path read as kind is left out, by verdict; null: it is admitted.
+const char* WhyLeftOut(PathVerdict verdict, PathKind kind)
 {
 	switch (verdict) {
 		case PathVerdict::Outside: return "leads outside the project";
+		case PathVerdict::NotRegular: return kind == PathKind::Folder ? "is not a folder" : "is not a regular file";
+		case PathVerdict::Nowhere: return "leads nowhere";
 		case PathVerdict::Unchecked: return "could not be checked for links leading outside the project";
-		default: return nullptr;
+		case PathVerdict::Inside:
+		case PathVerdict::Missing: break;
 	}
+	return nullptr;
 }
 
 } // namespace
-
-std::string Utf8Path(const IO::Location& location) { return location.ToDisplayText().ToCStr(GS::CC_UTF8).Get(); }
 
 ProjectFiles::ProjectFiles(const IO::Location& project) : root_(Utf8Path(project))
 {
@@ -26,11 +28,11 @@ ProjectFiles::ProjectFiles(const IO::Location& project) : root_(Utf8Path(project
 	if (slash != GS::UniString::MaxLength) parent_ = text.GetSubstring(0, slash + 1);
 }
 
-bool ProjectFiles::Admit(const IO::Location& file) const
+bool ProjectFiles::Admit(const IO::Location& file, PathKind kind) const
 {
 	if (root_.empty() || file.IsEmpty()) return true; // an empty location is a file not found
 	const std::string path = Utf8Path(file);
-	const char* why = WhyLeftOut(JudgePathUnder(path, root_));
+	const char* why = WhyLeftOut(JudgePathUnder(path, root_, kind), kind);
 	if (why == nullptr) return true;
 	const GS::UniString text = file.ToDisplayText();
 	const GS::UniString shown =

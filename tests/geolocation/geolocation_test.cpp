@@ -172,6 +172,30 @@ TEST_F(Geolocation, OriginAndCoordinateSystemFromTheFile)
 	EXPECT_TRUE(Host().reports.empty());
 }
 
+// The origin is read again only once its file is judged again: a file turned into a link leading
+// outside the project after the side files were found is never opened, and the origin is 0.
+TEST_F(Geolocation, TheOriginFileIsJudgedAgainBeforeItIsRead)
+{
+	const std::string outside = RunRoot() + "/outside.txt";
+	WriteFile(file_, kOrigin);
+	WriteFile(outside, kOrigin);
+	importer_.options.files = ProjectFiles(Loc(RunRoot() + "/pkg"));
+	std::vector<std::string> opened;
+	SetOriginFileOpenedHookForTests([&](const IO::Location& file) { opened.push_back(file.ToDisplayText().ToCStr(GS::CC_UTF8).Get()); });
+	double east = 0, north = 0;
+	EXPECT_EQ(importer_.ExtractOrigo(&east, &north), NoError);
+	EXPECT_EQ(east, 598765.5);
+	std::filesystem::remove(file_);
+	std::filesystem::create_symlink(outside, file_);
+	EXPECT_EQ(importer_.ExtractOrigo(&east, &north), NoError);
+	SetOriginFileOpenedHookForTests(nullptr);
+	EXPECT_EQ(opened, std::vector<std::string>{file_});
+	EXPECT_EQ(east, 0);
+	EXPECT_EQ(north, 0);
+	ASSERT_EQ(importer_.options.files.Noted().size(), 1u);
+	EXPECT_STREQ(importer_.options.files.Noted()[0].why, "leads outside the project");
+}
+
 TEST_F(Geolocation, MacroMadeOnceInTheEmbeddedLibrary)
 {
 	EXPECT_EQ(Importer::CreateMacroObject(598765.5, 6650123.25, 0, "NN2000", "UTM", "32"), NoError);

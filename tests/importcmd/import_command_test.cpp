@@ -625,6 +625,25 @@ TEST_F(ImportCommand, ImportOpensTheColoursOfThisImportAndRunsTheImport)
 	EXPECT_FALSE(UndoSteps().empty());
 }
 
+// A project whose every layer leads outside offers nothing to import: picked and confirmed, the
+// run ends with the one report of the files left out, and nothing is made.
+TEST_F(ImportCommand, AProjectWhoseOnlyLayersLeadOutsideEndsWithTheReport)
+{
+	Project("Kart", {});
+	testsupport::TempDir outside;
+	for (const int c : {0, 2}) {
+		testsupport::WriteFile(outside / kLayerFiles[c], Layer());
+		fs::create_symlink(outside / kLayerFiles[c], ImportFolder() + "/Kart/3D-modell/3ds/" + kLayerFiles[c]);
+	}
+	Run("dialog 32501\nlistclick 15 1 1\nclick 1\n");
+	ExpectCleanRun();
+	EXPECT_EQ(DialogsShown(), (std::vector<short>{32501}));
+	EXPECT_EQ(ReportTexts(), (std::vector<std::string>{"Files of the map project were left out:\n"
+	                                                   "Kart/3D-modell/3ds/Terreng.3ds leads outside the project; it was not read.\n"
+	                                                   "Kart/3D-modell/3ds/Veg.3ds leads outside the project; it was not read."}));
+	EXPECT_TRUE(UndoSteps().empty());
+}
+
 // The run of a project with terrain and road: its undo steps in order, the road part placed
 // flat at 0.1 with its layer, the terrain mesh cut by the road.
 TEST_F(ImportCommand, RunPlacesPartsTerrainAndCutsTheTerrainByTheRoad)
@@ -902,6 +921,9 @@ TEST_F(ImportCommand, FilesThatLeadOutsideWhenTheyAreReadAreNotRead)
 		std::vector<const char*> files;
 		When when;
 		bool meshOnly; // the reference lacks the files from the start; only the meshes are compared
+		std::vector<const char*> gone = {}; // removed when the files go, in the reference run too
+		std::vector<std::pair<const char*, const char*>> copies = {}; // made before the scan: from, to
+		std::vector<const char*> absent = {}; // removed before the scan, in both runs
 	} groups[] = {
 		{{"3ds/Gjerder.3ds", "3ds/Bygning.3ds", "Basiskart/Alle data.dxf", "Vegetasjon/Vegetasjon.csv",
 		  "Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg", "Area.json", "Lokalt nullpunkt.txt",
@@ -909,6 +931,13 @@ TEST_F(ImportCommand, FilesThatLeadOutsideWhenTheyAreReadAreNotRead)
 		 AfterFrame, false},
 		{{"3ds/Veg.3ds", "Basiskart/Alle data.dxf"}, AfterFrame, true},
 		{{"3ds/Bygning.3ds", "Area.json"}, BeforeFrame, false},
+		// The hedge layer goes after the frame: its part is made from the vegetation layer beside
+		// it, judged as any file.
+		{{"3ds/Vegetasjon.3ds"}, AfterFrame, false, {"3ds/Hekk.3ds"}, {{"3ds/Vegetasjon.3ds", "3ds/Hekk.3ds"}}},
+		// The terrain layer: no mesh is made without it, everything else is.
+		{{"3ds/Terreng.3ds"}, AfterFrame, false},
+		// The water layer shapes the mesh where no base map gives level lines.
+		{{"3ds/Vann.3ds"}, AfterFrame, true, {}, {}, {"Basiskart/Alle data.dxf"}},
 	};
 	for (const auto& group : groups) {
 		SCOPED_TRACE(group.files.front());
@@ -931,7 +960,10 @@ TEST_F(ImportCommand, FilesThatLeadOutsideWhenTheyAreReadAreNotRead)
 					fs::remove(fs::u8path(place));
 					if (linked) fs::create_symlink(fs::u8path(away), fs::u8path(place));
 				}
+				for (const char* file : group.gone) fs::remove(fs::u8path(model + "/" + file));
 			};
+			for (const auto& [from, to] : group.copies) fs::copy_file(fs::u8path(model + "/" + from), fs::u8path(model + "/" + to));
+			for (const char* file : group.absent) fs::remove(fs::u8path(model + "/" + file));
 			const When when = group.meshOnly && !linked ? BeforeScan : group.when;
 			if (when == BeforeScan) moveAway();
 			auto config = std::make_unique<terrain_import_ini>();

@@ -1,14 +1,23 @@
 // A package placed in the import folder by any road but Add ZIP keeps the links it holds: the
 // import reads a file only while its path stays inside the project, and names the others.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include "Helpers/OutsideLinks.hpp"
 #include "Helpers/PathJudge.hpp"
+#include "Helpers/ProjectFiles.hpp"
 #include "TestSupport.hpp"
 #include "sample/SamplePackage.hpp"
 
@@ -32,6 +41,14 @@ TEST(JudgePathUnder, EachHopOfThePathStaysInsideTheProject)
 	fs::create_symlink("3ds", real + "/3D-modell/Inne");                // a linked folder inside
 	fs::create_symlink(outside + "/back.3ds", real + "/3D-modell/3ds/Ring.3ds");
 	fs::create_symlink("nowhere.3ds", real + "/3D-modell/3ds/Dangling.3ds");
+	fs::create_symlink(fs::canonical(real).string() + "/3D-modell/3ds/Veg.3ds", real + "/3D-modell/3ds/Absolute.3ds");
+	fs::create_symlink("Self.3ds", real + "/3D-modell/3ds/Self.3ds");
+	fs::create_symlink("LoopB.3ds", real + "/3D-modell/3ds/LoopA.3ds");
+	fs::create_symlink("LoopA.3ds", real + "/3D-modell/3ds/LoopB.3ds");
+	fs::create_symlink("/dev/zero", real + "/3D-modell/3ds/Zero.3ds");
+	ASSERT_EQ(mkfifo((real + "/3D-modell/3ds/Fifo.3ds").c_str(), 0600), 0);
+	ASSERT_EQ(mknod((real + "/3D-modell/3ds/Socket.3ds").c_str(), S_IFSOCK | 0600, 0), 0);
+	fs::create_symlink("Fifo.3ds", real + "/3D-modell/3ds/ToFifo.3ds");
 	const struct {
 		std::string root, rel;
 		PathVerdict verdict;
@@ -42,7 +59,15 @@ TEST(JudgePathUnder, EachHopOfThePathStaysInsideTheProject)
 		{real, "3D-modell/Inne/Veg.3ds", PathVerdict::Inside},
 		{real, "3D-modell/Ute/Veg.3ds", PathVerdict::Outside},
 		{real, "3D-modell/3ds/Ring.3ds", PathVerdict::Outside},
-		{real, "3D-modell/3ds/Dangling.3ds", PathVerdict::Outside},
+		{real, "3D-modell/3ds/Dangling.3ds", PathVerdict::Missing},
+		{real, "3D-modell/3ds/Absolute.3ds", PathVerdict::Inside},
+		{real, "3D-modell/3ds/Self.3ds", PathVerdict::Nowhere},
+		{real, "3D-modell/3ds/LoopA.3ds", PathVerdict::Nowhere},
+		{real, "3D-modell/3ds/Zero.3ds", PathVerdict::Outside},
+		{real, "3D-modell/3ds/Fifo.3ds", PathVerdict::NotRegular},
+		{real, "3D-modell/3ds/Socket.3ds", PathVerdict::NotRegular},
+		{real, "3D-modell/3ds/ToFifo.3ds", PathVerdict::NotRegular},
+		{real, "3D-modell/3ds", PathVerdict::NotRegular},
 		{real, "3D-modell/3ds/../../../outside/3ds/Veg.3ds", PathVerdict::Outside},
 		{real, "3D-modell/3ds/Missing.3ds", PathVerdict::Missing},
 		{real, "3D-modell/Nothing/Veg.3ds", PathVerdict::Missing},
@@ -51,6 +76,10 @@ TEST(JudgePathUnder, EachHopOfThePathStaysInsideTheProject)
 		SCOPED_TRACE(c.root + " " + c.rel);
 		EXPECT_EQ(JudgePathUnder(c.root + "/" + c.rel, c.root), c.verdict);
 	}
+	// What the path is taken for: a folder listed must be a folder, and a file read is not one.
+	EXPECT_EQ(JudgePathUnder(real + "/3D-modell/Inne", real, PathKind::Folder), PathVerdict::Inside);
+	EXPECT_EQ(JudgePathUnder(real + "/3D-modell/3ds/Veg.3ds", real, PathKind::Folder), PathVerdict::NotRegular);
+	EXPECT_EQ(JudgePathUnder(real + "/3D-modell/Ute", real, PathKind::Folder), PathVerdict::Outside);
 	EXPECT_EQ(JudgePathUnder(outside + "/3ds/Veg.3ds", real), PathVerdict::Outside);
 	EXPECT_EQ(JudgePathUnder(real + "2/3D-modell/3ds/Veg.3ds", real), PathVerdict::Outside);
 }
@@ -72,7 +101,88 @@ TEST(JudgePathUnder, AHopThatCannotBeExaminedIsUnchecked)
 	EXPECT_EQ(answer, "unchecked");
 }
 
+// The system follows 40 links in one chain: the judge and the sweep take as many, and no more.
+TEST(JudgePathUnder, AChainOfFortyLinksIsFollowedAndOneOfFortyOneIsNot)
+{
+	testsupport::TempDir dir;
+	const std::string project = fs::canonical(dir.Path()).string() + "/Kart", folder = project + "/3D-modell/3ds";
+	testsupport::WriteFile(folder + "/Veg.3ds", "inside");
+	for (const auto& [prefix, length] : {std::pair<std::string, int>{"a", 40}, {"b", 41}})
+		for (int i = 1; i <= length; ++i)
+			fs::create_symlink(i == length ? std::string("Veg.3ds") : prefix + std::to_string(i + 1), folder + "/" + prefix + std::to_string(i));
+	EXPECT_EQ(JudgePathUnder(folder + "/a1", project), PathVerdict::Inside);
+	EXPECT_EQ(JudgePathUnder(folder + "/b1", project), PathVerdict::Nowhere);
+	EXPECT_EQ(JudgePathUnder(folder + "/b2", project), PathVerdict::Inside);
+	const LinkSweep sweep = RemoveOutsideLinks(project);
+	ASSERT_TRUE(sweep.Done()) << sweep.failedCall;
+	EXPECT_EQ(sweep.removed, 1);
+	EXPECT_TRUE(fs::is_symlink(folder + "/a1"));
+	EXPECT_FALSE(fs::is_symlink(folder + "/b1"));
+	EXPECT_TRUE(fs::is_symlink(folder + "/b2"));
+}
+
+// A project folder the judge cannot resolve, and a link it cannot resolve after following its
+// chain, are never taken for inside.
+TEST(JudgePathUnder, APathTheJudgeCannotResolveIsUnchecked)
+{
+	testsupport::TempDir dir;
+	const std::string project = dir / "Kart";
+	testsupport::WriteFile(project + "/3D-modell/3ds/Veg.3ds", "inside");
+	fs::create_symlink("3ds", project + "/3D-modell/Inne");
+	const struct {
+		const char* pathEnd;
+		const char* rel;
+	} cases[] = {{"/Kart", "3D-modell/3ds/Veg.3ds"}, {"/Inne", "3D-modell/Inne/Veg.3ds"}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.pathEnd);
+		EXPECT_EQ(JudgePathUnder(project + "/" + c.rel, project), PathVerdict::Inside);
+		SetPathJudgeFailingRealpathForTests(EACCES, c.pathEnd);
+		EXPECT_EQ(JudgePathUnder(project + "/" + c.rel, project), PathVerdict::Unchecked);
+		SetPathJudgeFailingRealpathForTests(0);
+	}
+}
+
+// A link turned elsewhere between the judging of its chain and the judge going on from where it
+// leads is caught: where it leads is checked against the project again.
+TEST(JudgePathUnder, ALinkTurnedOutsideWhileJudgedIsOutside)
+{
+	testsupport::TempDir dir;
+	const std::string project = dir / "Kart", outside = dir / "outside";
+	testsupport::WriteFile(project + "/3D-modell/3ds/Veg.3ds", "inside");
+	testsupport::WriteFile(outside + "/Veg.3ds", "outside");
+	fs::create_symlink("3ds", project + "/3D-modell/Inne");
+	std::vector<std::string> turned;
+	SetPathJudgeHopHookForTests([&](const std::string& link) {
+		turned.push_back(link);
+		fs::remove(link);
+		fs::create_symlink(outside, link);
+	});
+	const PathVerdict verdict = JudgePathUnder(project + "/3D-modell/Inne/Veg.3ds", project);
+	SetPathJudgeHopHookForTests(nullptr);
+	EXPECT_EQ(turned.size(), 1u);
+	EXPECT_EQ(verdict, PathVerdict::Outside);
+}
+
+// A file whose path this user cannot examine is left out and noted, never admitted.
+TEST(ProjectFilesAdmit, AFileThatCannotBeCheckedIsLeftOut)
+{
+	testsupport::TempDir dir;
+	const std::string project = dir / "Kart";
+	testsupport::WriteFile(project + "/3D-modell/3ds/Veg.3ds", "inside");
+	testsupport::GiveToUnprivilegedUser(dir.Path());
+	fs::permissions(project + "/3D-modell/3ds", fs::perms::owner_read | fs::perms::owner_write);
+	const std::string answer = testsupport::AsUnprivilegedUser([&] {
+		const ProjectFiles files(IO::Location(GS::UniString(project.c_str(), GS::CC_UTF8)));
+		const bool admitted = files.Admit(IO::Location(GS::UniString((project + "/3D-modell/3ds/Veg.3ds").c_str(), GS::CC_UTF8)));
+		const std::vector<ProjectFiles::LeftOut> noted = files.Noted();
+		return std::string(admitted ? "admitted" : "left out") + (noted.size() == 1 ? std::string(": ") + noted[0].why : "");
+	});
+	fs::permissions(project + "/3D-modell/3ds", fs::perms::owner_all);
+	EXPECT_EQ(answer, "left out: could not be checked for links leading outside the project");
+}
+
 const char* const kImage = "3D-modell/Ortofoto/Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg";
+const char* const kLastImage = "3D-modell/Ortofoto/zz_Ortofoto_SCALE_1000_X400000MM_Y300000MM.jpg";
 const char* const kBaseMap = "3D-modell/Basiskart/Alle data.dxf";
 const char* const kTreeList = "3D-modell/Vegetasjon/Vegetasjon.csv";
 const char* const kRoadLayer = "3D-modell/3ds/Veg.3ds";
@@ -153,11 +263,16 @@ TEST(ImportOutsideFiles, AFileLeadingOutsideTheProjectIsAbsentOnEveryRoad)
 			 fs::create_symlink(outside, p + "/3D-modell/Lenke");
 			 fs::create_symlink("../Lenke/road.3ds", p + "/" + kRoadLayer);
 		 }},
-		{"image folder that is a link leading out", "3D-modell/Ortofoto", kImage, true,
+		{"image folder that is a link leading out", "3D-modell/Ortofoto", "3D-modell/Ortofoto", true,
 		 [](const std::string& p, const std::string& outside, const std::string&) {
 			 fs::create_directories(outside + "/Ortofoto");
 			 fs::copy_file(outside + "/ortho.jpg", outside + "/Ortofoto/" + fs::path(kImage).filename().string());
 			 fs::create_symlink(outside + "/Ortofoto", p + "/3D-modell/Ortofoto");
+		 }},
+		// The search takes the last image of a folder among those present: the inside one here.
+		{"outside image listed after the project's own", kLastImage, kLastImage, true,
+		 [](const std::string& p, const std::string& outside, const std::string&) {
+			 fs::create_symlink(outside + "/ortho.jpg", p + "/" + kLastImage);
 		 }},
 		{"image linked inside the project", kImage, nullptr, false,
 		 [](const std::string& p, const std::string&, const std::string&) {
@@ -210,3 +325,90 @@ TEST(ImportOutsideFiles, AFileLeadingOutsideTheProjectIsAbsentOnEveryRoad)
 }
 
 } // namespace
+
+namespace {
+
+// What stands in place of a file or folder of the package, and why the report leaves it out.
+struct Stand {
+	const char* what;
+	const char* fileCause, *folderCause;
+	std::function<bool(const std::string& place)> make;
+};
+
+bool MakeLoop(const std::string& place)
+{
+	const std::string name = fs::path(place).filename().string();
+	return symlink((name + ".b").c_str(), place.c_str()) == 0 && symlink(name.c_str(), (place + ".b").c_str()) == 0;
+}
+
+const Stand kStands[] = {
+	{"FIFO", "is not a regular file", "is not a folder", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+	{"socket", "is not a regular file", "is not a folder", [](const std::string& p) { return mknod(p.c_str(), S_IFSOCK | 0600, 0) == 0; }},
+	{"link to /dev/zero", "leads outside the project", "leads outside the project",
+	 [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }},
+	{"link to itself", "leads nowhere", "leads nowhere",
+	 [](const std::string& p) { return symlink(fs::path(p).filename().c_str(), p.c_str()) == 0; }},
+	{"link loop", "leads nowhere", "leads nowhere", MakeLoop},
+};
+
+} // namespace
+
+// A FIFO, a socket, a device or a link loop in place of a file the import reads, or of a folder
+// it lists, counts as absent like an outside file: the import ends, the report names it once
+// with its cause, and the run makes what it makes without it. A FIFO handed to the host's model
+// import would block it there: the run's end shows that it never was.
+TEST(ImportOutsideFiles, AFileThatIsNotARegularFileIsAbsentAndNamed)
+{
+	const struct {
+		const char* entry;
+		bool folder;
+	} entries[] = {
+		{"3D-modell/Visualiseringsterreng/Visualiseringsterreng_med_bygg.skp", false},
+		{kBaseMap, false},
+		{kTreeList, false},
+		{"3D-modell/Lokalt nullpunkt.txt", false},
+		{kRoadLayer, false},
+		{"3D-modell/Basiskart", true},
+	};
+	for (const auto& e : entries) {
+		testsupport::TempDir dir;
+		std::string reference;
+		for (std::size_t s = 0; s <= std::size(kStands); ++s) {
+			const Stand* stand = s == 0 ? nullptr : &kStands[s - 1];
+			SCOPED_TRACE(std::string(e.entry) + ": " + (stand ? stand->what : "reference, removed"));
+			const std::string home = dir / ("h" + std::to_string(s)), package = home + "/Documents/Velmora/Kart";
+			ASSERT_EQ(sample::MakeProjectFolder(package, sample::PackageOptions()), "");
+			fs::remove_all(package + "/" + e.entry);
+			if (stand) {
+				ASSERT_TRUE(stand->make(package + "/" + e.entry)) << std::strerror(errno);
+			}
+			const HostRun run = Import(dir.Path(), home, package);
+			ASSERT_EQ(run.status, 0) << run.errors;
+			if (!stand) {
+				reference = Made(run.summary);
+				EXPECT_NE(reference.find("elements:"), std::string::npos) << reference;
+				EXPECT_EQ(Count(run.errors, "; it was not read."), 0u) << run.errors;
+				continue;
+			}
+			const std::string told = "Kart/" + std::string(e.entry) + " " + (e.folder ? stand->folderCause : stand->fileCause) + "; it was not read.";
+			EXPECT_EQ(Count(run.errors, "; it was not read."), 1u) << run.errors;
+			EXPECT_EQ(Count(run.errors, told), 1u) << run.errors;
+			EXPECT_EQ(Made(run.summary), reference);
+		}
+	}
+}
+
+// A link whose chain stays inside the project and ends at nothing is a missing file: its reader
+// tells it as any file not found, and the report of files left out does not name it.
+TEST(ImportOutsideFiles, ADanglingLinkInsideIsAMissingFile)
+{
+	testsupport::TempDir dir;
+	const std::string home = dir / "h", package = home + "/Documents/Velmora/Kart";
+	ASSERT_EQ(sample::MakeProjectFolder(package, sample::PackageOptions()), "");
+	fs::remove(package + "/" + kBaseMap);
+	fs::create_symlink("Finnes ikke.dxf", package + "/" + kBaseMap);
+	const HostRun run = Import(dir.Path(), home, package);
+	ASSERT_EQ(run.status, 0) << run.errors;
+	EXPECT_EQ(Count(run.errors, "Error: DXF File (" + package + "/" + kBaseMap + ") not found!"), 1u) << run.errors;
+	EXPECT_EQ(Count(run.errors, "; it was not read."), 0u) << run.errors;
+}

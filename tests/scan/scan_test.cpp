@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "Classes/ImportOptions.hpp"
 #include "Classes/folder_scan.hpp"
@@ -158,6 +159,49 @@ TEST_F(ImportFolder, FilesLeadingOutsideTheProjectAreAbsent)
 	                                                "p/3D-modell/" + image, "p/3D-modell/Vegetasjon/Vegetasjon.csv"};
 	EXPECT_EQ(noted, expectedNotes);
 	EXPECT_TRUE(std::filesystem::is_symlink(model + "/3ds/Veg.3ds")); // the user's folder is never changed
+}
+
+// A folder the import lists is judged before it is listed: one that leads outside the project,
+// leads nowhere or is no folder is named itself and never listed, so none of its files is named
+// or found; a linked folder inside the project is listed as any other.
+TEST_F(ImportFolder, FoldersThatLeadElsewhereAreNeverListed)
+{
+	namespace fs = std::filesystem;
+	const std::string outside = RunRoot() + "/outside", image = "Orto_SCALE_1000_X400000MM_Y300000MM.jpg";
+	Make({"p/3D-modell/3ds/Terreng.3ds", "p/3D-modell/Kopi/" + image, "r/3D-modell/Area.json"});
+	for (const std::string& file : std::vector<std::string>{"/3ds/Terreng.3ds", "/3ds/Veg.3ds", "/Basiskart/Alle data.dxf", "/Orto/" + image})
+		testsupport::WriteFile(outside + file, "outside");
+	const std::string p = Root() + "/p/3D-modell";
+	fs::create_symlink(outside + "/Basiskart", p + "/Basiskart");
+	fs::create_symlink("Visualiseringsterreng", p + "/Visualiseringsterreng");
+	fs::create_symlink(outside + "/Orto", p + "/Ortofoto");
+	ASSERT_EQ(mkfifo((p + "/Arealplan_raster").c_str(), 0600), 0);
+	fs::create_symlink("Kopi", p + "/Bakgrunnskart");
+	fs::create_symlink(outside + "/3ds", Root() + "/r/3D-modell/3ds");
+	for (int c = 0; c < TerrainCategoryCount; ++c) config->include[c] = true;
+	config->include_customs_2d = config->include_customs_surroundings = true;
+	scan.load();
+	ASSERT_EQ(ProjectNames(), (std::vector<std::string>{"p", "r"}));
+	const auto notes = [](const ProjectFiles& files) {
+		std::vector<std::string> noted;
+		for (const ProjectFiles::LeftOut& left : files.Noted()) noted.push_back(vhost::ToUtf8(left.path) + " " + left.why);
+		return noted;
+	};
+	for (const import_project& project : scan.projects) {
+		EXPECT_EQ(project.present[0], project.name == "p");
+		for (int c = 1; c < TerrainCategoryCount; ++c) EXPECT_FALSE(project.present[c]) << c;
+		EXPECT_FALSE(project.present_2d);
+		EXPECT_FALSE(project.present_surroundings);
+	}
+	EXPECT_EQ(notes(scan.projects[1].files), std::vector<std::string>{"r/3D-modell/3ds leads outside the project"});
+	Choose(0);
+	const ImportOptions options = GetImportOptions(&scan);
+	ASSERT_EQ(options.images.GetSize(), 1u);
+	EXPECT_EQ(vhost::PathOf(options.images[0]), p + "/Bakgrunnskart/" + image);
+	EXPECT_EQ(notes(options.files), (std::vector<std::string>{"p/3D-modell/Basiskart leads outside the project",
+	                                                         "p/3D-modell/Visualiseringsterreng leads nowhere",
+	                                                         "p/3D-modell/Ortofoto leads outside the project",
+	                                                         "p/3D-modell/Arealplan_raster is not a folder"}));
 }
 
 TEST_F(ImportFolder, OnlyFileNotFoundTurnsHekkIntoVegetasjon)
