@@ -195,10 +195,11 @@ GSErrCode Importer::PickOrigo(bool interactive, import_object** objects, unsigne
 {
 	API_Box3D box3ds;
 	BNZeroMemory(&box3ds, sizeof box3ds);
-	// Only the files whose paths still stay inside the project are measured.
+	// Only the files whose paths still stay inside the project are measured: the one a layer
+	// is measured from (the hedge layer's fallback included).
 	std::vector<const import_object*> measured;
 	for (unsigned int i = 0; i < count; ++i)
-		if (options.files.Admit(objects[i]->location)) measured.push_back(objects[i]);
+		if (options.files.Admit(LayerFile(*objects[i]))) measured.push_back(objects[i]);
 	if (const GSErrCode err = CalcBoundingBox(measured.data(), static_cast<unsigned int>(measured.size()), &box3ds)) return err;
 	std::string why;
 	const GS::Array<API_Coord> outline = ReadOutline(options.files.Admitted(options.area_location), &why);

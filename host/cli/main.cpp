@@ -391,8 +391,9 @@ bool RunImport(const std::string& package, Run& run)
 	NameImportErrors(errorsBefore, package);
 	vhost::SetScript(saved);
 	ShowNewAlerts();
-	if (!WriteStandardOutput(tally.Summary(plan.name), "the summary", run.stdoutClosed)) return false;
+	// Nothing was imported: the add-on's report is all the run has to say.
 	if (endedAfterItsReport && why.empty()) return false;
+	if (!WriteStandardOutput(tally.Summary(plan.name), "the summary", run.stdoutClosed)) return false;
 	if (err != NoError && why.empty()) why = "import " + package + " answered " + std::to_string(err);
 	if (why.empty()) return true;
 	std::fprintf(stderr, "velmora-host: %s\n", why.c_str());

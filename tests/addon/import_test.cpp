@@ -727,6 +727,8 @@ TEST(Import, ARunThatEndsAfterTheAddonsReportEndsWithThatReportAlone)
 		std::size_t leftOut = 0;
 		for (std::size_t at = 0; (at = err.find(" leads outside the project; it was not read.", at)) != std::string::npos; ++at) ++leftOut;
 		EXPECT_EQ(leftOut, c.leftOut) << err;
+		// No summary of an import that did not happen.
+		EXPECT_EQ(testsupport::ReadFile(dir / "stdout.txt"), "");
 	}
 	EXPECT_FALSE(fs::exists(dir / "home1/Documents/Velmora/Kart"));
 }

@@ -934,6 +934,8 @@ TEST_F(ImportCommand, FilesThatLeadOutsideWhenTheyAreReadAreNotRead)
 		// The hedge layer goes after the frame: its part is made from the vegetation layer beside
 		// it, judged as any file.
 		{{"3ds/Vegetasjon.3ds"}, AfterFrame, false, {"3ds/Hekk.3ds"}, {{"3ds/Vegetasjon.3ds", "3ds/Hekk.3ds"}}},
+		// Before the frame, the frame measures the hedge layer from the vegetation layer too.
+		{{"3ds/Vegetasjon.3ds"}, BeforeFrame, false, {"3ds/Hekk.3ds"}, {{"3ds/Vegetasjon.3ds", "3ds/Hekk.3ds"}}},
 		// The terrain layer: no mesh is made without it, everything else is.
 		{{"3ds/Terreng.3ds"}, AfterFrame, false},
 		// The water layer shapes the mesh where no base map gives level lines.
