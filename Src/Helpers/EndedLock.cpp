@@ -17,14 +17,6 @@ std::function<void(int, const char*)>& BeforeNameCheck()
 	return call;
 }
 
-bool LockNow(int fd)
-{
-	int answer;
-	do answer = ::flock(fd, LOCK_EX | LOCK_NB);
-	while (answer != 0 && errno == EINTR);
-	return answer == 0;
-}
-
 bool IsRegular(int fd)
 {
 	struct stat st {};
@@ -36,11 +28,19 @@ bool IsRegular(int fd)
 int TakeEndedLock(int folder, const char* name)
 {
 	Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-	if (file.Get() < 0 || !IsRegular(file.Get()) || !LockNow(file.Get())) return -1;
+	if (file.Get() < 0 || !IsRegular(file.Get()) || !LockWithoutWaiting(file.Get())) return -1;
 	if (BeforeNameCheck()) BeforeNameCheck()(folder, name);
 	// Another may have taken the name meanwhile (removed the file, made its own): the lock tells
 	// only of the file locked.
 	return NamesFile(folder, name, file.Get()) ? file.Release() : -1;
+}
+
+bool LockWithoutWaiting(int fd)
+{
+	int answer;
+	do answer = ::flock(fd, LOCK_EX | LOCK_NB);
+	while (answer != 0 && errno == EINTR);
+	return answer == 0;
 }
 
 bool NamesFile(int folder, const char* name, int fd)

@@ -15,6 +15,10 @@
 // no longer the file locked.
 int TakeEndedLock(int folder, const char* name);
 
+// Locks the file open at fd exclusively (flock) without waiting: false when another holds it
+// or the call fails (errno tells).
+bool LockWithoutWaiting(int fd);
+
 // Whether the entry name in the folder open at folder is the file open at fd (the entry itself,
 // a link not followed).
 bool NamesFile(int folder, const char* name, int fd);

@@ -80,13 +80,6 @@ bool OwnedByThisUser(int folder)
 	return ::fstat(folder, &st) == 0 && st.st_uid == ::geteuid();
 }
 
-int LockNow(int fd, int how)
-{
-	int answer;
-	do answer = ::flock(fd, how | LOCK_NB);
-	while (answer != 0 && errno == EINTR);
-	return answer;
-}
 #endif
 
 } // namespace
@@ -123,7 +116,7 @@ bool Take(const std::string& folder, Hold& hold, Failure& failure)
 	Descriptor fd(Step("open", [&] { return ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR); }));
 	if (fd.Get() < 0) return Fail(failure, "open", errno);
 	const char* step = nullptr;
-	if (Step("flock", [&] { return LockNow(fd.Get(), LOCK_EX); }) != 0) step = "flock";
+	if (Step("flock", [&] { return LockWithoutWaiting(fd.Get()) ? 0 : -1; }) != 0) step = "flock";
 	else {
 		if (BetweenLockAndName()) BetweenLockAndName()(folder);
 		if (Step("rename", [&] { return ::rename(fresh.c_str(), path.c_str()); }) != 0) step = "rename";
