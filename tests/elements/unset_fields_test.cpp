@@ -1,17 +1,11 @@
 // Records handed to the host with a field never set: the host refuses them and names the
 // call and the field; the same record with the field set gets the answer it always got.
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -484,45 +478,17 @@ Apart Heard(const std::string& told)
 // alone, so that its row fails and the rows after it still run.
 Apart RunApart(const std::function<GSErrCode()>& run)
 {
-	int pipe[2];
-	if (::pipe2(pipe, O_CLOEXEC) != 0) return EndedEarly("could not be started");
-	const pid_t child = ::fork();
-	if (child == 0) {
-		::close(pipe[0]);
+	const testsupport::ChildRun child = testsupport::RunInChild([&run] {
 		::testing::TestPartResultArray failures;
-		std::string told;
-		{
-			const ::testing::ScopedFakeTestPartResultReporter keep(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
-			                                                       &failures);
-			std::vector<std::string>& debug = vhost::Current().debug;
-			debug.clear();
-			const int before = vhost::LiveHandles();
-			const GSErrCode err = run();
-			told = Told(err, vhost::LiveHandles() - before, debug, failures);
-		}
-		for (std::size_t at = 0; at < told.size();) {
-			const ssize_t n = ::write(pipe[1], told.data() + at, told.size() - at);
-			if (n < 0 && errno == EINTR) continue;
-			if (n <= 0) ::_exit(1);
-			at += static_cast<std::size_t>(n);
-		}
-		::_exit(0);
-	}
-	::close(pipe[1]);
-	std::string told;
-	for (char buffer[4096];;) {
-		const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
-		if (n < 0 && errno == EINTR) continue;
-		if (n <= 0) break;
-		told.append(buffer, static_cast<std::size_t>(n));
-	}
-	::close(pipe[0]);
-	int status = 0;
-	while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-	if (child < 0) return EndedEarly("could not be started");
-	if (WIFSIGNALED(status)) return EndedEarly(std::string("was killed by ") + ::strsignal(WTERMSIG(status)));
-	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return EndedEarly("ended with wait status " + std::to_string(status));
-	return Heard(told);
+		const ::testing::ScopedFakeTestPartResultReporter keep(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+		                                                       &failures);
+		std::vector<std::string>& debug = vhost::Current().debug;
+		debug.clear();
+		const int before = vhost::LiveHandles();
+		const GSErrCode err = run();
+		return Told(err, vhost::LiveHandles() - before, debug, failures);
+	});
+	return child.ended.empty() ? Heard(child.answer) : EndedEarly(child.ended);
 }
 
 // Each case answers whenSet with its field set; with it unset, it is refused with the one debug

@@ -33,6 +33,8 @@
 
 namespace {
 
+using testsupport::ModeOf;
+
 namespace fs = std::filesystem;
 
 // The names the folder holds.
@@ -224,12 +226,6 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
 	add(folder);
 	for (const auto& e : fs::recursive_directory_iterator(folder)) add(e.path());
 	return all;
-}
-
-unsigned ModeOf(const std::string& path)
-{
-	struct stat st {};
-	return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 // The start's clean-up in an import folder others can write into (a team's shared folder): it

@@ -1,7 +1,9 @@
 // The sweep for links that lead out of a folder, on folders of the test's own.
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -15,6 +17,8 @@
 #include "TestSupport.hpp"
 
 namespace {
+
+using testsupport::ModeOf;
 
 namespace fs = std::filesystem;
 
@@ -80,31 +84,34 @@ TEST(OutsideLinks, OnlyLinksWhoseEveryStepLiesInsideTheFolderAreKept)
 	}
 }
 
-unsigned ModeOf(const std::string& path)
-{
-	struct stat st {};
-	return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 // Only folders get their owner's rights: a file's mode, a link's and what it names stay; a
-// link given as the folder itself is not walked.
+// link given as the folder itself is not walked. The folder of mode 0055 can be listed only
+// once opened to its owner, which root would not show: as the tests' user and as an
+// unprivileged one.
 TEST(OutsideLinks, OnlyFoldersAreOpenedToTheirOwner)
 {
-	testsupport::TempDir dir;
-	testsupport::WriteFile(dir / "top/sub/file.txt", "x");
-	testsupport::WriteFile(dir / "victim.txt", "victim");
-	fs::create_symlink(dir / "victim.txt", dir / "top/sub/link");
-	ASSERT_EQ(::chmod((dir / "victim.txt").c_str(), 0600), 0);
-	ASSERT_EQ(::chmod((dir / "top/sub/file.txt").c_str(), 0400), 0);
-	ASSERT_EQ(::chmod((dir / "top/sub").c_str(), 0055), 0);
-	const LinkSweep sweep = OpenFoldersToOwner(dir / "top");
-	ASSERT_TRUE(sweep.Done()) << sweep.failedCall << " " << sweep.path;
-	EXPECT_EQ(ModeOf(dir / "top/sub"), 0755u);
-	EXPECT_EQ(ModeOf(dir / "top/sub/file.txt"), 0400u);
-	EXPECT_EQ(ModeOf(dir / "victim.txt"), 0600u);
-	fs::create_directory_symlink(dir / "top", dir / "link-to-top");
-	const LinkSweep throughLink = OpenFoldersToOwner(dir / "link-to-top");
-	EXPECT_STREQ(throughLink.failedCall, "openat");
+	for (const bool unprivileged : {false, true}) {
+		SCOPED_TRACE(unprivileged ? "as an unprivileged user" : "as the tests' user");
+		testsupport::TempDir dir;
+		testsupport::WriteFile(dir / "top/sub/deeper/file.txt", "x");
+		testsupport::WriteFile(dir / "victim.txt", "victim");
+		fs::create_symlink(dir / "victim.txt", dir / "top/sub/link");
+		fs::create_directory_symlink(dir / "top", dir / "link-to-top");
+		if (unprivileged) testsupport::GiveToUnprivilegedUser(dir.Path());
+		const auto walk = [&] {
+			if (::chmod((dir / "victim.txt").c_str(), 0600) != 0 || ::chmod((dir / "top/sub/deeper/file.txt").c_str(), 0400) != 0 ||
+			    ::chmod((dir / "top/sub/deeper").c_str(), 0055) != 0 || ::chmod((dir / "top/sub").c_str(), 0055) != 0)
+				return std::string("chmod: ") + std::strerror(errno);
+			const LinkSweep sweep = OpenFoldersToOwner(dir / "top");
+			const LinkSweep throughLink = OpenFoldersToOwner(dir / "link-to-top");
+			std::ostringstream modes;
+			modes << (sweep.Done() ? "done" : sweep.failedCall) << std::oct << " " << ModeOf(dir / "top/sub") << " "
+			      << ModeOf(dir / "top/sub/deeper") << " " << ModeOf(dir / "top/sub/deeper/file.txt") << " " << ModeOf(dir / "victim.txt")
+			      << "; through a link: " << (throughLink.Done() ? "done" : throughLink.failedCall);
+			return modes.str();
+		};
+		EXPECT_EQ(unprivileged ? testsupport::AsUnprivilegedUser(walk) : walk(), "done 755 755 400 600; through a link: openat");
+	}
 }
 
 // The sweep removes a link where it found it: a folder that holds an outside link, moved away

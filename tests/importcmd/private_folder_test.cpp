@@ -13,13 +13,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::ModeOf;
 
-unsigned ModeOf(const std::string& path)
-{
-	struct stat status;
-	return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
+namespace fs = std::filesystem;
 
 // Two runs on one parent get two folders, each open to its owner alone; a name that is there
 // already (a planted folder, the first the source gives) is skipped, never reused, and left

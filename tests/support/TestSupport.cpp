@@ -137,6 +137,12 @@ bool AnyFileHolds(const std::string& folder, const std::string& bytes)
 	return false;
 }
 
+unsigned ModeOf(const std::string& path)
+{
+	struct stat status {};
+	return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
 void GiveToUnprivilegedUser(const std::string& folder)
 {
 	if (::geteuid() != 0) return;
@@ -171,36 +177,44 @@ void WriteAll(int fd, const std::string& text)
 
 } // namespace
 
-std::string AsUnprivilegedUser(const std::function<std::string()>& task)
+ChildRun RunInChild(const std::function<std::string()>& task)
 {
 	int ends[2];
-	if (::pipe(ends) != 0) return std::string("unprivileged run: no pipe: ") + std::strerror(errno);
+	if (::pipe(ends) != 0) return ChildRun{"", std::string("could not be started: no pipe: ") + std::strerror(errno)};
 	const pid_t child = ::fork();
 	if (child < 0) {
 		::close(ends[0]);
 		::close(ends[1]);
-		return std::string("unprivileged run: no child: ") + std::strerror(errno);
+		return ChildRun{"", std::string("could not be started: ") + std::strerror(errno)};
 	}
 	if (child == 0) {
 		::close(ends[0]);
-		const std::string why = DropToUnprivilegedUser();
-		WriteAll(ends[1], why.empty() ? task() : "unprivileged run: " + why);
-		::_exit(why.empty() ? 0 : 1); // no exit handlers: they are the parent's
+		WriteAll(ends[1], task());
+		::_exit(0); // no exit handlers: they are the parent's
 	}
 	::close(ends[1]);
-	std::string answer;
+	ChildRun run;
 	char chunk[4096];
 	for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) != 0;) {
 		if (n < 0 && errno == EINTR) continue;
 		if (n < 0) break;
-		answer.append(chunk, static_cast<std::size_t>(n));
+		run.answer.append(chunk, static_cast<std::size_t>(n));
 	}
 	::close(ends[0]);
 	int status = 0;
 	while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-		return "unprivileged run: the child ended with status " + std::to_string(status) + ": " + answer;
-	return answer;
+	if (WIFSIGNALED(status)) run.ended = std::string("was killed by ") + ::strsignal(WTERMSIG(status));
+	else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.ended = "ended with wait status " + std::to_string(status);
+	return run;
+}
+
+std::string AsUnprivilegedUser(const std::function<std::string()>& task)
+{
+	const ChildRun run = RunInChild([&task] {
+		const std::string why = DropToUnprivilegedUser();
+		return why.empty() ? task() : "unprivileged run: " + why;
+	});
+	return run.ended.empty() ? run.answer : "unprivileged run: the child " + run.ended + ": " + run.answer;
 }
 
 LockHolder::LockHolder(const std::string& path)

@@ -88,6 +88,10 @@ std::vector<std::pair<double, double>> SvgPathPoints(const std::string& d);
 std::string SvgGroup(const std::string& svg, const std::string& guid);
 std::string SvgAttribute(const std::string& element, const std::string& name);
 
+// The permission bits (and set-id, sticky) of what is at path, a link itself not followed; 0
+// when nothing is there.
+unsigned ModeOf(const std::string& path);
+
 // Root passes every permission check, so a case that permissions decide runs, when the tests
 // run as root, as this unprivileged user ("nobody"); otherwise the tests' own user is one.
 constexpr unsigned kUnprivilegedId = 65534;
@@ -95,6 +99,18 @@ constexpr unsigned kUnprivilegedId = 65534;
 // As root: gives the folder and everything under it (links themselves, not what they point at)
 // to the unprivileged user. Otherwise nothing: the folder is the user's own.
 void GiveToUnprivilegedUser(const std::string& folder);
+
+// What a task run in a child process answered, and how the child ended when that was not by
+// exiting with 0 after answering ("was killed by Segmentation fault", ...; empty: it did).
+struct ChildRun {
+	std::string answer;
+	std::string ended;
+};
+
+// Runs task in a child process of its own, forked from the test (so it sees the test's state
+// as it is, and nothing it changes reaches the test), and answers what task answered: a task
+// that crashes ends its child alone.
+ChildRun RunInChild(const std::function<std::string()>& task);
 
 // Runs task in a child process that, when the tests run as root, first becomes the
 // unprivileged user (groups dropped too), and answers the text task answered. A child that
